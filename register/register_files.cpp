@@ -1,0 +1,22 @@
+#include "register/register_files.h"
+
+#include <system_error>
+
+std::filesystem::path databasePath(const std::filesystem::path& folder)
+{
+    return folder / databaseFileName;
+}
+
+std::filesystem::path resultPath(const std::filesystem::path& folder)
+{
+    return folder / resultFileName;
+}
+
+void deleteResultFile(const std::filesystem::path& folder)
+{
+    // Only ever a file (or a link): a folder of that name is not ours to remove.
+    std::error_code ignored;
+    const auto path = resultPath(folder);
+    if (std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::directory)
+        std::filesystem::remove(path, ignored);
+}

@@ -1,0 +1,45 @@
+#include "search/search_run.h"
+
+#include "register/register_files.h"
+#include "register/register_reader.h"
+#include "register/register_writer.h"
+
+bool hasSearchInput(const SearchQuery& query)
+{
+    return !query.placeText.empty() || !query.stateText.empty();
+}
+
+SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folder)
+{
+    RegisterReader reader;
+    if (Outcome opened = reader.open(databasePath(folder), FileRole::Database); !opened.ok()) {
+        deleteResultFile(folder);
+        return {opened, 0};
+    }
+    RegisterWriter writer;
+    if (Outcome created = writer.create(resultPath(folder)); !created.ok()) {
+        reader.close();
+        deleteResultFile(folder);
+        return {created, 0};
+    }
+
+    const RecordMatcher matcher(query);
+    ParishRecord record;
+    std::size_t hitCount = 0;
+    while (!reader.atEnd()) {
+        reader.readRecord(record);
+        if (matcher(record)) {
+            if (!writer.writeRecord(record))
+                break;
+            ++hitCount;
+        }
+    }
+
+    const Outcome read = reader.close();
+    const Outcome written = writer.close();
+    if (!written.ok() || !read.ok()) {
+        deleteResultFile(folder);
+        return {written.ok() ? read : written, 0};
+    }
+    return {Outcome::success(), hitCount};
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "register/outcome.h"
+#include "search/search_query.h"
+
+#include <cstddef>
+#include <filesystem>
+
+// False when both place and state are empty; an addition alone is no input.
+bool hasSearchInput(const SearchQuery& query);
+
+struct SearchRun {
+    Outcome outcome;
+    std::size_t hitCount = 0;
+};
+
+// Scans the database in `folder` and writes every matching record, in database
+// order, to the result file there; returns the number of matches. Call only
+// for a query with input. On any failure the outcome says what failed and the
+// result file is deleted, so it never holds an incomplete result.
+SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folder = {});

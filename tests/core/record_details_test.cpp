@@ -1,0 +1,136 @@
+#include "present/record_details.h"
+#include "register/register_files.h"
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string prefix = " und einen Namensindex (Kaspar Mulde) von ";
+const std::string filmAfter = " ------ Von diesem Ort gibt es auch Mikrofilme von Matriken im Zeitraum 1819 bis 1940";
+const std::string filmAlone = "Von diesem Ort gibt es auch Mikrofilme von Matriken im Zeitraum 1819 bis 1940 ";
+const std::string closing = " in den Genealogieforschungsstellen der Velmora zum Auswerten.";
+
+struct PrepareCase {
+    const char* name;
+    std::string remark;
+    std::string state;
+    std::string shownRemark;
+    std::string shownState;
+
+    friend void PrintTo(const PrepareCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PrepareRecord : public testing::TestWithParam<PrepareCase> {};
+
+TEST_P(PrepareRecord, rewritesRemarkAndState)
+{
+    const PrepareCase& c = GetParam();
+    ParishRecord record = recordOf({"Ort", "Bezirk", c.state, "1700", "", "", c.remark, "x"});
+    ParishRecord expected = record;
+    expected.remark = c.shownRemark;
+    expected.state = c.shownState;
+    prepareRecord(record);
+    EXPECT_EQ(record, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Remarks, PrepareRecord,
+    testing::ValuesIn(std::vector<PrepareCase>{
+        {"shortIndexCodeUpperAustria", "1784-1850m-i", "O\xD6",
+         filmAlone + prefix + "1784-1850" + closing, "Oberoesterreich"},
+        {"shortIndexCodeLowerAustria", "1784-1850m-i", "N\xD6", " ", "Niederoesterreich"},
+        {"longIndexCodeUpperAustria", "Kopien 1784-1850m-i", "O\xD6",
+         "Kopien " + filmAfter + prefix + " 1784-1850" + closing, "Oberoesterreich"},
+        {"longIndexCodeElsewhere", "Kopien 1784-1850m-i", "Salzb", "Kopien ", "Salzburg"},
+        {"indexCodeTooShort", "850m-i", "O\xD6", "850m-i" + filmAfter + closing, "Oberoesterreich"},
+        {"emptyRemarkUpperAustria", "", "O\xD6", filmAlone + closing, "Oberoesterreich"},
+        {"twoCharactersNoNote", "--", "O\xD6", "--", "Oberoesterreich"},
+        {"threeCharactersNoNote", "s.o", "O\xD6", "s.o", "Oberoesterreich"},
+        {"fourCharactersNote", "Text", "O\xD6", "Text" + filmAfter + closing, "Oberoesterreich"},
+        {"lowerCaseCodeIsNoUpperAustria", "", "o\xF6", "", "o\xF6"},
+        {"burglWithStop", "", "Burgl.", "", "Burgenland"},
+        {"burglWithoutStopStays", "", "Burgl", "", "Burgl"},
+        {"styria", "", "Stmk", "", "Steiermark"},
+        {"vienna", "", "Wien", "", "Wien"},
+        {"carinthia", "", "Krnt", "", "Kaernten"},
+        {"vorarlberg", "", "Vorarl", "", "Vorarlberg"},
+        {"tyrolStays", "", "Tirol", "", "Tirol"},
+    }),
+    [](const testing::TestParamInfo<PrepareCase>& info) { return info.param.name; });
+
+TEST(PrepareRecord, textsHaveTheirLengths)
+{
+    EXPECT_EQ(prefix.size(), 42u);
+    ParishRecord record = recordOf({"Ort", "Bezirk", "O\xD6", "", "", "", "1784-1850m-i"});
+    prepareRecord(record);
+    EXPECT_NE(record.remark.find("1940  und"), std::string::npos);
+}
+
+class PickedRecord : public testing::Test {
+protected:
+    void SetUp() override { folder.write(resultFileName, registerText(records)); }
+
+    ListLine lineOf(std::size_t index) { return readResultLines(folder.path()).lines.at(index); }
+
+    TestFolder folder;
+    const std::vector<ParishRecord> records{
+        recordOf({"St. Marienkirchen", "Sch\xE4rding", "O\xD6", "1650"}),
+        recordOf({"Marienkirchen", "Sch\xE4rding", "O\xD6", "1700"}),
+        recordOf({"M\xFChldorf", "Spittal an der Drau", "Krnt", "1"}),
+        recordOf({"M\xFChldorf", "Krems(Land)", "N\xD6", "2"}),
+        recordOf({"Pfaffenschlag bei Waidhofen a.d.Thaya", "Waidhofen an der Thaya Land", "N\xD6", "3"}),
+        recordOf({"Linz", "Linz(Stadt)", "O\xD6", "same"}),
+        recordOf({"Linz", "Linz(Stadt)", "O\xD6", "same"}),
+    };
+};
+
+TEST_F(PickedRecord, leadsBackToExactlyItsRecordWhole)
+{
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const RecordLookup lookup = findPickedRecord(lineOf(i), folder.path());
+        ASSERT_TRUE(lookup.outcome.ok()) << i;
+        EXPECT_EQ(lookup.record, records[i]) << i;
+    }
+    const RecordLookup first = readFirstResult(folder.path());
+    ASSERT_TRUE(first.outcome.ok());
+    EXPECT_EQ(first.record, records[0]);
+}
+
+TEST_F(PickedRecord, refusesWhenTheResultFileChanged)
+{
+    const ListLine picked = lineOf(2);
+    struct Case {
+        const char* name;
+        std::string content;  // empty name: file removed
+        bool remove;
+    };
+    std::vector<ParishRecord> reordered = records;
+    std::swap(reordered[2], reordered[3]);
+    std::vector<ParishRecord> otherHoldings = records;
+    otherHoldings[2].banns = "1800";
+    const std::vector<Case> cases{
+        {"deleted", "", true},
+        {"emptied", "", false},
+        {"shorter", registerText({records[0], records[1]}), false},
+        {"rewrittenInOtherOrder", registerText(reordered), false},
+        {"sameLineOtherHoldings", registerText(otherHoldings), false},
+    };
+    for (const auto& c : cases) {
+        if (c.remove)
+            std::filesystem::remove(resultPath(folder.path()));
+        else
+            folder.write(resultFileName, c.content);
+        const RecordLookup lookup = findPickedRecord(picked, folder.path());
+        EXPECT_EQ(lookup.outcome.problem, Problem::ResultChanged) << c.name;
+        EXPECT_EQ(lookup.record, ParishRecord{}) << c.name;
+    }
+    folder.write(resultFileName, "");
+    EXPECT_EQ(readFirstResult(folder.path()).outcome.problem, Problem::ResultChanged);
+}
+
+}  // namespace

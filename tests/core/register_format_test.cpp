@@ -1,0 +1,184 @@
+#include "register/register_reader.h"
+#include "register/register_writer.h"
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+std::vector<ParishRecord> readAll(std::string_view bytes, std::size_t bufferSize)
+{
+    RegisterReader reader(bufferSize);
+    reader.openBytes(bytes);
+    std::vector<ParishRecord> records;
+    while (!reader.atEnd()) {
+        records.push_back(reader.readRecord());
+        if (records.size() > bytes.size() + 1)
+            break;  // a reader that makes no progress would loop here for ever
+    }
+    EXPECT_TRUE(reader.close().ok());
+    return records;
+}
+
+std::string thirteen(std::string_view first = "a")
+{
+    std::string line = "\"" + std::string(first) + "\"";
+    for (int i = 2; i <= 13; ++i)
+        line += ",\"" + std::to_string(i) + "\"";
+    return line;
+}
+
+std::vector<std::string> numbered(std::string first)
+{
+    std::vector<std::string> fields{std::move(first)};
+    for (int i = 2; i <= 13; ++i)
+        fields.push_back(std::to_string(i));
+    return fields;
+}
+
+struct ReadCase {
+    const char* name;
+    std::string input;
+    std::vector<std::vector<std::string>> expected;  // leading fields of each record
+
+    friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RegisterRead : public testing::TestWithParam<std::tuple<ReadCase, std::size_t>> {};
+
+TEST_P(RegisterRead, givesTheRecordsOfTheFile)
+{
+    const auto& [c, bufferSize] = GetParam();
+    std::vector<ParishRecord> expected;
+    for (const auto& fields : c.expected)
+        expected.push_back(recordOf(fields));
+    EXPECT_EQ(readAll(c.input, bufferSize), expected);
+}
+
+const std::vector<ReadCase> readCases{
+    {"quotedCommaStaysInItem", "\"Marienkirchen, Markt\",\"Braunau\",\"O\xD6\"",
+     {{"Marienkirchen, Markt", "Braunau", "O\xD6"}}},
+    {"emptyItems", "\"\",,\"x\"", {{"", "", "x"}}},
+    {"spacesAroundUnquotedDropped", "  Linz \t, \" Wels \" ,Steyr", {{"Linz", " Wels ", "Steyr"}}},
+    {"textAfterClosingQuoteDropped", "\"Linz\"xyz,\"Wels\"", {{"Linz", "Wels"}}},
+    {"quoteInsideUnquotedItem", "Ab\"c,d", {{"Ab\"c", "d"}}},
+    {"crlfAtEndGivesNoExtraRecord", thirteen() + "\r\n" + thirteen("b") + "\r\n",
+     {numbered("a"), numbered("b")}},
+    {"lfAloneEndsLines", thirteen() + "\n" + thirteen("b") + "\n", {numbered("a"), numbered("b")}},
+    {"crAloneEndsLines", thirteen() + "\r" + thirteen("b") + "\r", {numbered("a"), numbered("b")}},
+    {"blankLinesBetweenRecordsSkipped", "\r\n \t\r\n" + thirteen() + "\r\n\r\n\n  \r\n" + thirteen("b") + "\r\n\r\n",
+     {numbered("a"), numbered("b")}},
+    {"trailingCommaOnLine", thirteen() + ",\r\n" + thirteen("b") + ",\r\n", {numbered("a"), numbered("b")}},
+    {"emptyLineInsideRecordIsAnItem", "\"a\",\r\n\r\n\"c\"", {{"a", "", "", "c"}}},
+    {"lineBreakInsideQuotesKept", "\"line one\r\nline two\",\"x\"", {{"line one\r\nline two", "x"}}},
+    {"endInsideRecordKeepsItems", thirteen() + "\r\n\"b\",\"Bezirk\"", {numbered("a"), {"b", "Bezirk"}}},
+    {"quoteThatNeverCloses", "\"a\",\"open, to the end\r\n", {{"a", "open, to the end\r\n"}}},
+    {"nulBytesKept", std::string("\"a\0b\",c\0d", 9), {{std::string("a\0b", 3), std::string("c\0d", 3)}}},
+    {"fourteenItemsMoveTheRestOn", thirteen() + ",\"14\"\r\n" + thirteen("b") + "\r\n",
+     {numbered("a"), {"14", "b", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}, {"13"}}},
+    {"onlyLineEnds", "\r\n\n\r \t", {}},
+    {"emptyInput", "", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, RegisterRead,
+    testing::Combine(testing::ValuesIn(readCases), testing::Values<std::size_t>(1, 2, 3, 7, 1 << 16)),
+    [](const testing::TestParamInfo<RegisterRead::ParamType>& info) {
+        return std::string(std::get<0>(info.param).name) + "_buffer" + std::to_string(std::get<1>(info.param));
+    });
+
+TEST(RegisterWrite, writesQuotedFieldsAndCrLf)
+{
+    std::string out;
+    RegisterWriter writer;
+    writer.createInMemory(out);
+    ASSERT_TRUE(writer.writeRecord(recordOf({"Marienkirchen, Markt", "Braunau", "O\xD6", "Ab\"c"})));
+    ASSERT_TRUE(writer.close().ok());
+    EXPECT_EQ(out, "\"Marienkirchen, Markt\",\"Braunau\",\"O\xD6\",Ab\"c,\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
+}
+
+// Whatever the reader makes of any input, the writer's line for it reads back
+// as exactly the same record.
+TEST(RegisterWrite, everyRecordTheReaderProducesSurvivesTheRoundTrip)
+{
+    const std::string alphabet = std::string("\"\",,,\r\n \t\0aZ\xD6\xFC-.", 16);
+    std::mt19937 random(20261222);
+    std::size_t recordsChecked = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string input;
+        const std::size_t length = random() % 120;
+        for (std::size_t i = 0; i < length; ++i)
+            input += alphabet[random() % alphabet.size()];
+        const auto records = readAll(input, 1 + random() % 9);
+        const auto back = readAll(registerText(records), 1 << 16);
+        ASSERT_EQ(back, records) << "input: " << testing::PrintToString(input);
+        recordsChecked += records.size();
+    }
+    EXPECT_GT(recordsChecked, 3000u);
+}
+
+TEST(RegisterFiles, openingReportsWhatIsWrong)
+{
+    TestFolder folder;
+    RegisterReader reader;
+    EXPECT_EQ(reader.open(folder.path() / "none.txt").problem, Problem::DatabaseMissing);
+    EXPECT_EQ(reader.open(folder.path() / "none.txt", FileRole::Result).problem, Problem::ResultChanged);
+    EXPECT_EQ(reader.open(folder.path()).problem, Problem::DatabaseUnreadable);
+#ifndef _WIN32
+    const auto pipe = folder.path() / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(reader.open(pipe).problem, Problem::DatabaseUnreadable);  // refused, not waited on
+#endif
+
+    RegisterWriter writer;
+    const Outcome created = writer.create(folder.path());
+    EXPECT_EQ(created.problem, Problem::ResultNotWritable);
+    EXPECT_EQ(created.file, folder.path());
+    EXPECT_FALSE(created.reason.empty());
+}
+
+TEST(RegisterFiles, aFullDiskIsReportedNotHidden)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "this system has no /dev/full";
+    RegisterWriter writer;
+    ASSERT_TRUE(writer.create("/dev/full").ok());
+    writer.writeRecord(recordOf({"Linz"}));  // small enough to stay in the buffer
+    EXPECT_EQ(writer.close().problem, Problem::ResultNotWritable);
+
+    ASSERT_TRUE(writer.create("/dev/full").ok());
+    bool refused = false;
+    for (int i = 0; i < 10000 && !refused; ++i)
+        refused = !writer.writeRecord(recordOf({"Linz", "Linz(Stadt)", "O\xD6"}));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(writer.close().problem, Problem::ResultNotWritable);
+}
+
+TEST(RegisterFiles, readsAFileLargerThanItsBuffer)
+{
+    TestFolder folder;
+    std::vector<ParishRecord> records;
+    for (int i = 0; i < 500; ++i)
+        records.push_back(recordOf({"Ort " + std::to_string(i), "Bezirk", "N\xD6"}));
+    folder.write("db.txt", registerText(records));
+
+    RegisterReader reader(100);
+    ASSERT_TRUE(reader.open(folder.path() / "db.txt").ok());
+    std::vector<ParishRecord> back;
+    while (!reader.atEnd())
+        back.push_back(reader.readRecord());
+    EXPECT_TRUE(reader.close().ok());
+    EXPECT_EQ(back, records);
+}
+
+}  // namespace
