@@ -3,6 +3,7 @@
 #include "register/register_files.h"
 #include "register/register_reader.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -16,15 +17,16 @@ void appendColumn(std::string& out, std::string_view value, std::size_t cut, std
 
 }  // namespace
 
-ListLine formatListLine(const ParishRecord& record, std::size_t position)
+ListLine formatListLine(const RecordView& record, std::size_t position, std::uint64_t offset)
 {
     ListLine line;
-    line.text.reserve(54 + record.state.size());
+    line.text.reserve(3 + 27 + 22 + std::max<std::size_t>(record.state().size(), 1));
     line.text = "   ";
-    appendColumn(line.text, record.place, 25, 27);
-    appendColumn(line.text, record.district, 20, 22);
-    line.text += record.state.empty() ? std::string_view(" ") : std::string_view(record.state);
+    appendColumn(line.text, record.place(), 25, 27);
+    appendColumn(line.text, record.district(), 20, 22);
+    line.text += record.state().empty() ? std::string_view(" ") : record.state();
     line.position = position;
+    line.offset = offset;
     line.fingerprint = fingerprint(record);
     return line;
 }
@@ -41,10 +43,11 @@ ResultLines readResultLines(const std::filesystem::path& folder)
     result.outcome = reader.open(resultPath(folder), FileRole::Result);
     if (!result.outcome.ok())
         return result;
-    ParishRecord record;
+    RecordView record;
     while (!reader.atEnd()) {
-        reader.readRecord(record);
-        result.lines.push_back(formatListLine(record, result.lines.size()));
+        const std::uint64_t offset = reader.offset();
+        reader.nextRecord(record);
+        result.lines.push_back(formatListLine(record, result.lines.size(), offset));
     }
     result.outcome = reader.close();
     if (!result.outcome.ok())

@@ -2,6 +2,7 @@
 
 #include "register/outcome.h"
 #include "register/parish_record.h"
+#include "register/record_view.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,11 +18,16 @@
 struct ListLine {
     std::string text;
     std::size_t position = 0;        // record number in the result file, from 0
+    std::uint64_t offset = 0;        // byte offset of the record in the result file
     std::uint64_t fingerprint = 0;   // of the record's 13 fields
 };
 
-// The list line of a record at a position of the result file.
-ListLine formatListLine(const ParishRecord& record, std::size_t position = 0);
+// The list line of a record found at a place of the result file.
+ListLine formatListLine(const RecordView& record, std::size_t position = 0, std::uint64_t offset = 0);
+inline ListLine formatListLine(const ParishRecord& record, std::size_t position = 0, std::uint64_t offset = 0)
+{
+    return formatListLine(RecordView(record), position, offset);
+}
 
 // The column header shown above the list.
 std::string listHeader();

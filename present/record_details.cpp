@@ -61,22 +61,15 @@ RecordLookup findPickedRecord(const ListLine& line, const std::filesystem::path&
     if (!lookup.outcome.ok())
         return lookup;
 
-    bool found = false;
-    for (std::size_t position = 0; !reader.atEnd(); ++position) {
-        reader.readRecord(lookup.record);
-        if (position == line.position) {
-            found = true;
-            break;
-        }
-    }
+    RecordView record;
+    const bool found = reader.seek(line.offset) && reader.nextRecord(record)
+                       && fingerprint(record) == line.fingerprint
+                       && formatListLine(record, line.position, line.offset).text == line.text;
+    if (found)
+        lookup.record = record.toRecord();
     lookup.outcome = reader.close();
-    if (!lookup.outcome.ok())
-        return lookup;
-    if (!found || fingerprint(lookup.record) != line.fingerprint
-        || formatListLine(lookup.record, line.position).text != line.text) {
-        lookup.record = {};
+    if (lookup.outcome.ok() && !found)
         lookup.outcome = resultChanged(folder, "enthält nicht mehr den gewählten Ort");
-    }
     return lookup;
 }
 

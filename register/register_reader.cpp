@@ -1,9 +1,15 @@
 #include "register/register_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define ORTELAN_SSE2 1
+#endif
 
 namespace {
 
@@ -18,12 +24,41 @@ const char* findItemEnd(const char* p, const char* end)
     return p;
 }
 
+// The first double quote in [p, end), or nullptr. May look at up to 15 bytes
+// past `end`, which the reader's padding keeps inside its buffer.
+const char* findQuote(const char* p, const char* end)
+{
+#ifdef ORTELAN_SSE2
+    const __m128i quote = _mm_set1_epi8('"');
+    for (; p < end; p += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quote)));
+        if (mask) {
+            const char* hit = p + std::countr_zero(mask);
+            return hit < end ? hit : nullptr;
+        }
+    }
+    return nullptr;
+#else
+    return static_cast<const char*>(std::memchr(p, '"', end - p));
+#endif
+}
+
 std::FILE* openForReading(const std::filesystem::path& file)
 {
 #ifdef _WIN32
     return _wfopen(file.c_str(), L"rb");
 #else
     return std::fopen(file.c_str(), "rb");
+#endif
+}
+
+bool seekFile(std::FILE* file, std::uint64_t offset)
+{
+#ifdef _WIN32
+    return _fseeki64(file, static_cast<long long>(offset), SEEK_SET) == 0;
+#else
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
 #endif
 }
 
@@ -45,7 +80,7 @@ Problem readFailedProblem(FileRole role)
 }  // namespace
 
 RegisterReader::RegisterReader(std::size_t bufferSize)
-    : buffer_(std::max<std::size_t>(bufferSize, 1))
+    : buffer_(std::max<std::size_t>(bufferSize, 1) + padding)
 {
 }
 
@@ -83,30 +118,67 @@ Outcome RegisterReader::open(const std::filesystem::path& file, FileRole role)
 void RegisterReader::openBytes(std::string_view bytes)
 {
     close();
-    memory_ = bytes;
+    memory_ = memoryWhole_ = bytes;
     exhausted_ = false;
 }
 
-bool RegisterReader::refill()
+bool RegisterReader::seek(std::uint64_t offset)
 {
-    pos_ = 0;
-    len_ = 0;
-    if (exhausted_)
-        return false;
     if (file_) {
-        len_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-        if (len_ < buffer_.size()) {
+        if (!seekFile(file_, offset))
+            return false;
+    } else {
+        if (offset > memoryWhole_.size())
+            return false;
+        memory_ = memoryWhole_.substr(static_cast<std::size_t>(offset));
+    }
+    pos_ = len_ = 0;
+    consumed_ = offset;
+    exhausted_ = false;
+    return true;
+}
+
+std::size_t RegisterReader::readInto(char* target, std::size_t size)
+{
+    if (exhausted_ || size == 0)
+        return 0;
+    std::size_t got = 0;
+    if (file_) {
+        got = std::fread(target, 1, size, file_);
+        if (got < size) {
             if (std::ferror(file_))
                 readError_ = std::strerror(errno);
             exhausted_ = true;
         }
     } else {
-        len_ = std::min(buffer_.size(), memory_.size());
-        std::memcpy(buffer_.data(), memory_.data(), len_);
-        memory_.remove_prefix(len_);
+        got = std::min(size, memory_.size());
+        std::memcpy(target, memory_.data(), got);
+        memory_.remove_prefix(got);
         exhausted_ = memory_.empty();
     }
+    return got;
+}
+
+bool RegisterReader::refill()
+{
+    consumed_ += len_;
+    pos_ = 0;
+    len_ = readInto(buffer_.data(), capacity());
     return len_ > 0;
+}
+
+bool RegisterReader::topUp()
+{
+    const std::size_t rest = len_ - pos_;
+    if (pos_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + pos_, rest);
+        consumed_ += pos_;
+        pos_ = 0;
+        len_ = rest;
+    }
+    const std::size_t got = readInto(buffer_.data() + len_, capacity() - len_);
+    len_ += got;
+    return got > 0;
 }
 
 bool RegisterReader::fill()
@@ -154,7 +226,7 @@ void RegisterReader::readItem(std::string& out)
                 return;  // the quote never closes: the item is the rest of the input
             const char* start = buffer_.data() + pos_;
             const char* end = buffer_.data() + len_;
-            const auto* quote = static_cast<const char*>(std::memchr(start, '"', end - start));
+            const char* quote = findQuote(start, end);
             if (quote) {
                 out.append(start, quote);
                 pos_ = quote - buffer_.data() + 1;
@@ -164,8 +236,7 @@ void RegisterReader::readItem(std::string& out)
             pos_ = len_;
         }
         while (fill()) {
-            const char* start = buffer_.data() + pos_;
-            const char* stop = findItemEnd(start, buffer_.data() + len_);
+            const char* stop = findItemEnd(buffer_.data() + pos_, buffer_.data() + len_);
             pos_ = stop - buffer_.data();
             if (pos_ < len_) {
                 consumeLineEndOrComma();
@@ -209,14 +280,87 @@ ParishRecord RegisterReader::readRecord()
     return record;
 }
 
+// Takes a line of exactly 13 quoted fields separated by single commas and
+// ended by a line end (or the end of the input) straight from the buffer. Any
+// other line is left to readRecord, which reads it the same way byte for byte.
+RegisterReader::Scan RegisterReader::scanCommonLine(RecordView& view)
+{
+    const char* const data = buffer_.data();
+    const char* const end = data + len_;
+    const char* open = data + pos_;
+    if (*open != '"')
+        return Scan::NotCommon;
+    const Scan incomplete = exhausted_ ? Scan::NotCommon : Scan::NeedMore;
+
+    for (std::size_t k = 0;; ++k) {
+        const char* close = findQuote(open + 1, end);
+        if (!close)
+            return incomplete;
+        view.fields[k] = std::string_view(open + 1, static_cast<std::size_t>(close - open - 1));
+        if (k + 1 < ParishRecord::fieldCount) {
+            if (end - close < 3)
+                return incomplete;
+            if (close[1] != ',' || close[2] != '"')
+                return Scan::NotCommon;
+            open = close + 2;
+            continue;
+        }
+        const char* after = close + 1;
+        if (after == end) {
+            if (!exhausted_)
+                return Scan::NeedMore;
+        } else if (*after == '\n') {
+            ++after;
+        } else if (*after == '\r') {
+            ++after;
+            if (after == end) {
+                if (!exhausted_)
+                    return Scan::NeedMore;
+            } else if (*after == '\n') {
+                ++after;
+            }
+        } else {
+            return Scan::NotCommon;
+        }
+        pos_ = static_cast<std::size_t>(after - data);
+        return Scan::Found;
+    }
+}
+
+bool RegisterReader::readCommonLine(RecordView& view)
+{
+    for (;;) {
+        switch (scanCommonLine(view)) {
+        case Scan::Found: return true;
+        case Scan::NotCommon: return false;
+        case Scan::NeedMore:
+            if ((pos_ == 0 && len_ == capacity()) || !topUp())
+                return false;
+            break;
+        }
+    }
+}
+
+bool RegisterReader::nextRecord(RecordView& view)
+{
+    if (atEnd())
+        return false;
+    if (readCommonLine(view))
+        return true;
+    readRecord(scratch_);
+    view = RecordView(scratch_);
+    return true;
+}
+
 Outcome RegisterReader::close()
 {
     if (file_) {
         std::fclose(file_);
         file_ = nullptr;
     }
-    memory_ = {};
+    memory_ = memoryWhole_ = {};
     pos_ = len_ = 0;
+    consumed_ = 0;
     exhausted_ = true;
     Outcome outcome;
     if (!readError_.empty())

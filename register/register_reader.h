@@ -2,13 +2,17 @@
 
 #include "register/outcome.h"
 #include "register/parish_record.h"
+#include "register/record_view.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
+
+enum class FileRole { Database, Result };
 
 // Reads parish records from the comma-delimited register format, from a file
 // or from bytes in memory, through a buffer of its own: one pass, constant
@@ -21,8 +25,6 @@
 // and loses its trailing spaces and tabs. CR LF, LF alone and CR alone all end
 // a line. Where a record begins, blank lines are skipped. A record cut short by
 // the end of the input keeps the items read; its other fields are empty.
-enum class FileRole { Database, Result };
-
 class RegisterReader {
 public:
     static constexpr std::size_t defaultBufferSize = 1 << 16;
@@ -44,29 +46,56 @@ public:
     // True when nothing but spaces, tabs and line ends is left, or reading failed.
     bool atEnd();
 
+    // The byte offset from the start of the input at which the next record
+    // begins; taken after atEnd(), reading can later resume there with seek().
+    std::uint64_t offset() const { return consumed_ + pos_; }
+
+    // Continues reading at a byte offset that offset() gave. False if the
+    // input cannot be positioned there.
+    bool seek(std::uint64_t offset);
+
     // Reads the next record. Storage of `into` is reused.
     void readRecord(ParishRecord& into);
     ParishRecord readRecord();
+
+    // Reads the next record as views that stay valid until the next call;
+    // false at the end. Gives exactly what readRecord gives, but the common
+    // line of 13 quoted fields is taken straight from the buffer.
+    bool nextRecord(RecordView& view);
 
     // Closes the input. Reports a read error met on the way, if any.
     Outcome close();
 
 private:
+    enum class Scan { Found, NotCommon, NeedMore };
+
+    std::size_t capacity() const { return buffer_.size() - padding; }
+    std::size_t readInto(char* target, std::size_t size);
     bool fill();
     bool refill();
+    bool topUp();
     void skipBlanks();
     void skipBlankLines();
     void consumeLineEndOrComma();
     void readItem(std::string& out);
+    Scan scanCommonLine(RecordView& view);
+    bool readCommonLine(RecordView& view);
+
+    // Room after the data so that a vector load near its end stays inside
+    // the buffer.
+    static constexpr std::size_t padding = 64;
 
     std::vector<char> buffer_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
+    std::uint64_t consumed_ = 0;  // bytes of the input before buffer_[0]
     bool exhausted_ = true;
 
     std::FILE* file_ = nullptr;
     std::filesystem::path path_;
     std::string_view memory_;
+    std::string_view memoryWhole_;
     FileRole role_ = FileRole::Database;
     std::string readError_;
+    ParishRecord scratch_;
 };

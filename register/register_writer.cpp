@@ -18,13 +18,13 @@ std::FILE* openForWriting(const std::filesystem::path& file)
 
 }  // namespace
 
-void appendRecordLine(std::string& out, const ParishRecord& record)
+void appendRecordLine(std::string& out, const RecordView& record)
 {
     for (std::size_t i = 0; i < ParishRecord::fieldCount; ++i) {
         if (i > 0)
             out += ',';
-        const std::string& value = record.field(i);
-        if (value.find('"') != std::string::npos) {
+        const std::string_view value = record.fields[i];
+        if (value.find('"') != std::string_view::npos) {
             out += value;
         } else {
             out += '"';
@@ -60,7 +60,7 @@ void RegisterWriter::createInMemory(std::string& target)
     memory_ = &target;
 }
 
-bool RegisterWriter::writeRecord(const ParishRecord& record)
+bool RegisterWriter::writeRecord(const RecordView& record)
 {
     if (failed_ || (!file_ && !memory_))
         return false;

@@ -2,6 +2,7 @@
 
 #include "register/outcome.h"
 #include "register/parish_record.h"
+#include "register/record_view.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -29,7 +30,8 @@ public:
     void createInMemory(std::string& target);
 
     // Appends one record as one line. Returns false once writing has failed.
-    bool writeRecord(const ParishRecord& record);
+    bool writeRecord(const RecordView& record);
+    bool writeRecord(const ParishRecord& record) { return writeRecord(RecordView(record)); }
 
     // Flushes and closes; reports the first failure met since create().
     Outcome close();
@@ -47,4 +49,8 @@ private:
 };
 
 // Appends the line the writer writes for a record, CR LF included.
-void appendRecordLine(std::string& out, const ParishRecord& record);
+void appendRecordLine(std::string& out, const RecordView& record);
+inline void appendRecordLine(std::string& out, const ParishRecord& record)
+{
+    appendRecordLine(out, RecordView(record));
+}

@@ -24,11 +24,10 @@ SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folde
     }
 
     const RecordMatcher matcher(query);
-    ParishRecord record;
+    RecordView record;
     std::size_t hitCount = 0;
-    while (!reader.atEnd()) {
-        reader.readRecord(record);
-        if (matcher(record)) {
+    while (reader.nextRecord(record)) {
+        if (matcher(record.place(), record.state())) {
             if (!writer.writeRecord(record))
                 break;
             ++hitCount;

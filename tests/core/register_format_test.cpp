@@ -30,11 +30,28 @@ std::vector<ParishRecord> readAll(std::string_view bytes, std::size_t bufferSize
     return records;
 }
 
+// The same through nextRecord, which takes common lines straight from the buffer.
+std::vector<ParishRecord> readAllViews(std::string_view bytes, std::size_t bufferSize)
+{
+    RegisterReader reader(bufferSize);
+    reader.openBytes(bytes);
+    std::vector<ParishRecord> records;
+    RecordView view;
+    while (reader.nextRecord(view)) {
+        records.push_back(view.toRecord());
+        if (records.size() > bytes.size() + 1)
+            break;
+    }
+    EXPECT_TRUE(reader.close().ok());
+    return records;
+}
+
 std::string thirteen(std::string_view first = "a")
 {
-    std::string line = "\"" + std::string(first) + "\"";
+    std::string line;
+    line.append(1, '"').append(first).append(1, '"');
     for (int i = 2; i <= 13; ++i)
-        line += ",\"" + std::to_string(i) + "\"";
+        line.append(",\"").append(std::to_string(i)).append(1, '"');
     return line;
 }
 
@@ -63,6 +80,7 @@ TEST_P(RegisterRead, givesTheRecordsOfTheFile)
     for (const auto& fields : c.expected)
         expected.push_back(recordOf(fields));
     EXPECT_EQ(readAll(c.input, bufferSize), expected);
+    EXPECT_EQ(readAllViews(c.input, bufferSize), expected);
 }
 
 const std::vector<ReadCase> readCases{
@@ -125,6 +143,49 @@ TEST(RegisterWrite, everyRecordTheReaderProducesSurvivesTheRoundTrip)
         recordsChecked += records.size();
     }
     EXPECT_GT(recordsChecked, 3000u);
+}
+
+// Lines of quoted fields with every kind of small damage: the fast reading of
+// common lines must give exactly what the item-by-item reading gives.
+TEST(RegisterRead, commonLinesReadTheSameEitherWay)
+{
+    std::mt19937 random(7);
+    const std::string damage = std::string("\"\",\r\n \t\0x", 9);
+    for (int round = 0; round < 4000; ++round) {
+        std::string input;
+        const int lines = static_cast<int>(random() % 6);
+        for (int l = 0; l < lines; ++l) {
+            std::string line = thirteen(std::string(random() % 40, 'p'));
+            const char* ends[] = {"\r\n", "\n", "\r", "", "\r\n\r\n"};
+            line += ends[random() % 5];
+            for (int hits = static_cast<int>(random() % 3); hits > 0; --hits)
+                line[random() % line.size()] = damage[random() % damage.size()];
+            input += line;
+        }
+        const std::size_t bufferSize = 1 + random() % 200;
+        ASSERT_EQ(readAllViews(input, bufferSize), readAll(input, bufferSize))
+            << "buffer " << bufferSize << " input " << testing::PrintToString(input);
+    }
+}
+
+TEST(RegisterRead, seekResumesAtARecord)
+{
+    const std::string input = thirteen("a") + "\r\n\r\n" + thirteen("b") + "\n" + "c,d\r\n";
+    RegisterReader reader(5);
+    reader.openBytes(input);
+    std::vector<std::uint64_t> offsets;
+    std::vector<ParishRecord> records;
+    while (!reader.atEnd()) {
+        offsets.push_back(reader.offset());
+        records.push_back(reader.readRecord());
+    }
+    ASSERT_EQ(records.size(), 3u);
+    for (std::size_t i = records.size(); i-- > 0;) {
+        ASSERT_TRUE(reader.seek(offsets[i]));
+        RecordView view;
+        ASSERT_TRUE(reader.nextRecord(view));
+        EXPECT_EQ(view.toRecord(), records[i]);
+    }
 }
 
 TEST(RegisterFiles, openingReportsWhatIsWrong)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "register/parish_record.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The 13 fields of one record as views into storage owned elsewhere (the
+// reader's buffer or a ParishRecord); valid until that storage changes.
+struct RecordView {
+    std::array<std::string_view, ParishRecord::fieldCount> fields{};
+
+    RecordView() = default;
+    explicit RecordView(const ParishRecord& record)
+    {
+        for (std::size_t i = 0; i < ParishRecord::fieldCount; ++i)
+            fields[i] = record.field(i);
+    }
+
+    std::string_view place() const { return fields[0]; }
+    std::string_view district() const { return fields[1]; }
+    std::string_view state() const { return fields[2]; }
+
+    ParishRecord toRecord() const
+    {
+        ParishRecord record;
+        for (std::size_t i = 0; i < ParishRecord::fieldCount; ++i)
+            record.field(i) = std::string(fields[i]);
+        return record;
+    }
+};
+
+// A stable 64-bit fingerprint of all 13 fields, used to recognise a record again.
+std::uint64_t fingerprint(const RecordView& record);
