@@ -11,6 +11,9 @@
 // reader's buffer or a ParishRecord); valid until that storage changes.
 struct RecordView {
     std::array<std::string_view, ParishRecord::fieldCount> fields{};
+    // Known to hold no double quote in any field (set by the reader when it
+    // took the record from a line of quoted fields).
+    bool quoteFree = false;
 
     RecordView() = default;
     explicit RecordView(const ParishRecord& record)

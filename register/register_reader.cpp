@@ -1,6 +1,7 @@
 #include "register/register_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -9,6 +10,14 @@
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <emmintrin.h>
 #define ORTELAN_SSE2 1
+#endif
+
+#if defined(__GNUC__) || defined(__clang__)
+#define ORTELAN_ALWAYS_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define ORTELAN_ALWAYS_INLINE __forceinline
+#else
+#define ORTELAN_ALWAYS_INLINE inline
 #endif
 
 namespace {
@@ -42,6 +51,68 @@ const char* findQuote(const char* p, const char* end)
 #else
     return static_cast<const char*>(std::memchr(p, '"', end - p));
 #endif
+}
+
+// Where the double quotes and the commas are among the 64 bytes from p:
+// bit i stands for p[i].
+struct BlockMasks {
+    std::uint64_t quotes;
+    std::uint64_t commas;
+};
+
+ORTELAN_ALWAYS_INLINE BlockMasks blockMasks(const char* p)
+{
+#ifdef ORTELAN_SSE2
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i comma = _mm_set1_epi8(',');
+    const auto bits = [](__m128i a, __m128i b) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))));
+    };
+    const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+    const __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
+    return {bits(c0, quote) | bits(c1, quote) << 16 | bits(c2, quote) << 32 | bits(c3, quote) << 48,
+            bits(c0, comma) | bits(c1, comma) << 16 | bits(c2, comma) << 32 | bits(c3, comma) << 48};
+#else
+    BlockMasks masks{0, 0};
+    for (int i = 0; i < 64; ++i) {
+        masks.quotes |= static_cast<std::uint64_t>(p[i] == '"') << i;
+        masks.commas |= static_cast<std::uint64_t>(p[i] == ',') << i;
+    }
+    return masks;
+#endif
+}
+
+ORTELAN_ALWAYS_INLINE int bitCount(std::uint64_t x)
+{
+#if defined(__POPCNT__)
+    return std::popcount(x);
+#else
+    // Without a population-count instruction in the baseline instruction set,
+    // std::popcount becomes a library call; this is quicker.
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+#endif
+}
+
+// The mask of bits 0..n-1 (all bits for n >= 64, none for n <= 0).
+std::uint64_t lowBits(std::ptrdiff_t n)
+{
+    if (n <= 0)
+        return 0;
+    return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
+
+// The number of double quotes in [from, last].
+int quotesUpTo(const char* from, const char* last)
+{
+    int count = 0;
+    for (const char* block = from; block <= last; block += 64)
+        count += bitCount(blockMasks(block).quotes & lowBits(last - block + 1));
+    return count;
 }
 
 std::FILE* openForReading(const std::filesystem::path& file)
@@ -283,48 +354,73 @@ ParishRecord RegisterReader::readRecord()
 // Takes a line of exactly 13 quoted fields separated by single commas and
 // ended by a line end (or the end of the input) straight from the buffer. Any
 // other line is left to readRecord, which reads it the same way byte for byte.
+//
+// The twelve separators '","' are found 64 bytes at a time; the line is common
+// when they follow each other with room for a field, the thirteenth field
+// closes after the last of them, and the line holds no quote besides these 26.
 RegisterReader::Scan RegisterReader::scanCommonLine(RecordView& view)
 {
+    constexpr std::size_t separatorCount = ParishRecord::fieldCount - 1;
     const char* const data = buffer_.data();
     const char* const end = data + len_;
-    const char* open = data + pos_;
+    const char* const open = data + pos_;
     if (*open != '"')
         return Scan::NotCommon;
     const Scan incomplete = exhausted_ ? Scan::NotCommon : Scan::NeedMore;
 
-    for (std::size_t k = 0;; ++k) {
-        const char* close = findQuote(open + 1, end);
-        if (!close)
+    std::array<const char*, separatorCount> separators;
+    std::size_t found = 0;
+    const char* block = open + 1;
+    BlockMasks here = blockMasks(block);
+    while (found < separatorCount) {
+        if (block >= end)
             return incomplete;
-        view.fields[k] = std::string_view(open + 1, static_cast<std::size_t>(close - open - 1));
-        if (k + 1 < ParishRecord::fieldCount) {
-            if (end - close < 3)
-                return incomplete;
-            if (close[1] != ',' || close[2] != '"')
-                return Scan::NotCommon;
-            open = close + 2;
-            continue;
-        }
-        const char* after = close + 1;
+        const BlockMasks next = blockMasks(block + 64);
+        std::uint64_t bits = here.quotes & (here.commas >> 1 | next.commas << 63)
+                             & (here.quotes >> 2 | next.quotes << 62) & lowBits(end - block - 2);
+        for (; bits != 0 && found < separatorCount; bits &= bits - 1)
+            separators[found++] = block + std::countr_zero(bits);
+        block += 64;
+        here = next;
+    }
+    for (std::size_t k = 1; k < separatorCount; ++k) {
+        if (separators[k] - separators[k - 1] < 3)
+            return Scan::NotCommon;
+    }
+    const char* const lastOpen = separators[separatorCount - 1] + 2;
+    const char* const close = findQuote(lastOpen + 1, end);
+    if (!close)
+        return incomplete;
+    if (quotesUpTo(open, close) != 2 * static_cast<int>(ParishRecord::fieldCount))
+        return Scan::NotCommon;
+
+    const char* after = close + 1;
+    if (after == end) {
+        if (!exhausted_)
+            return Scan::NeedMore;
+    } else if (*after == '\n') {
+        ++after;
+    } else if (*after == '\r') {
+        ++after;
         if (after == end) {
             if (!exhausted_)
                 return Scan::NeedMore;
         } else if (*after == '\n') {
             ++after;
-        } else if (*after == '\r') {
-            ++after;
-            if (after == end) {
-                if (!exhausted_)
-                    return Scan::NeedMore;
-            } else if (*after == '\n') {
-                ++after;
-            }
-        } else {
-            return Scan::NotCommon;
         }
-        pos_ = static_cast<std::size_t>(after - data);
-        return Scan::Found;
+    } else {
+        return Scan::NotCommon;
     }
+
+    view.fields[0] = std::string_view(open + 1, static_cast<std::size_t>(separators[0] - open - 1));
+    for (std::size_t k = 1; k < separatorCount; ++k) {
+        const char* first = separators[k - 1] + 3;
+        view.fields[k] = std::string_view(first, static_cast<std::size_t>(separators[k] - first));
+    }
+    view.fields[separatorCount] = std::string_view(lastOpen + 1, static_cast<std::size_t>(close - lastOpen - 1));
+    view.quoteFree = true;
+    pos_ = static_cast<std::size_t>(after - data);
+    return Scan::Found;
 }
 
 bool RegisterReader::readCommonLine(RecordView& view)

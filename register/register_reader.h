@@ -81,9 +81,9 @@ private:
     Scan scanCommonLine(RecordView& view);
     bool readCommonLine(RecordView& view);
 
-    // Room after the data so that a vector load near its end stays inside
-    // the buffer.
-    static constexpr std::size_t padding = 64;
+    // Room after the data so that the 64-byte masks taken near its end stay
+    // inside the buffer.
+    static constexpr std::size_t padding = 128;
 
     std::vector<char> buffer_;
     std::size_t pos_ = 0;

@@ -20,19 +20,28 @@ std::FILE* openForWriting(const std::filesystem::path& file)
 
 void appendRecordLine(std::string& out, const RecordView& record)
 {
+    std::size_t length = ParishRecord::fieldCount * 3 + 1;  // quotes, commas, CR LF
+    for (const std::string_view value : record.fields)
+        length += value.size();
+    const std::size_t start = out.size();
+    out.resize(start + length);
+    char* p = out.data() + start;
     for (std::size_t i = 0; i < ParishRecord::fieldCount; ++i) {
-        if (i > 0)
-            out += ',';
         const std::string_view value = record.fields[i];
-        if (value.find('"') != std::string_view::npos) {
-            out += value;
-        } else {
-            out += '"';
-            out += value;
-            out += '"';
-        }
+        if (i > 0)
+            *p++ = ',';
+        const bool bare = !record.quoteFree && value.find('"') != std::string_view::npos;
+        if (!bare)
+            *p++ = '"';
+        if (!value.empty())
+            std::memcpy(p, value.data(), value.size());
+        p += value.size();
+        if (!bare)
+            *p++ = '"';
     }
-    out += "\r\n";
+    *p++ = '\r';
+    *p++ = '\n';
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 RegisterWriter::RegisterWriter() = default;
