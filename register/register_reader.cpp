@@ -106,15 +106,6 @@ std::uint64_t lowBits(std::ptrdiff_t n)
     return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
 }
 
-// The number of double quotes in [from, last].
-int quotesUpTo(const char* from, const char* last)
-{
-    int count = 0;
-    for (const char* block = from; block <= last; block += 64)
-        count += bitCount(blockMasks(block).quotes & lowBits(last - block + 1));
-    return count;
-}
-
 std::FILE* openForReading(const std::filesystem::path& file)
 {
 #ifdef _WIN32
@@ -151,7 +142,9 @@ Problem readFailedProblem(FileRole role)
 }  // namespace
 
 RegisterReader::RegisterReader(std::size_t bufferSize)
-    : buffer_(std::max<std::size_t>(bufferSize, 1) + padding)
+    : buffer_(std::max<std::size_t>(bufferSize, 1) + padding),
+      quoteBits_(capacity() / 64 + 2),
+      separatorBits_(capacity() / 64 + 2)
 {
 }
 
@@ -204,6 +197,7 @@ bool RegisterReader::seek(std::uint64_t offset)
         memory_ = memoryWhole_.substr(static_cast<std::size_t>(offset));
     }
     pos_ = len_ = 0;
+    bitsValid_ = false;
     consumed_ = offset;
     exhausted_ = false;
     return true;
@@ -234,12 +228,14 @@ bool RegisterReader::refill()
 {
     consumed_ += len_;
     pos_ = 0;
+    bitsValid_ = false;
     len_ = readInto(buffer_.data(), capacity());
     return len_ > 0;
 }
 
 bool RegisterReader::topUp()
 {
+    bitsValid_ = false;
     const std::size_t rest = len_ - pos_;
     if (pos_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + pos_, rest);
@@ -351,75 +347,117 @@ ParishRecord RegisterReader::readRecord()
     return record;
 }
 
+void RegisterReader::computeBits()
+{
+    const std::size_t words = (len_ + 63) / 64;
+    const char* const data = buffer_.data();
+    for (std::size_t w = 0; w < words; ++w) {
+        const BlockMasks masks = blockMasks(data + 64 * w);
+        const std::uint64_t valid = lowBits(static_cast<std::ptrdiff_t>(len_ - 64 * w));
+        quoteBits_[w] = masks.quotes & valid;
+        separatorBits_[w] = masks.commas & valid;  // commas for now
+    }
+    quoteBits_[words] = separatorBits_[words] = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+        const std::uint64_t commaNext = separatorBits_[w] >> 1 | separatorBits_[w + 1] << 63;
+        const std::uint64_t quoteNextButOne = quoteBits_[w] >> 2 | quoteBits_[w + 1] << 62;
+        separatorBits_[w] = quoteBits_[w] & commaNext & quoteNextButOne;
+    }
+    bitWords_ = words;
+    bitsValid_ = true;
+}
+
 // Takes a line of exactly 13 quoted fields separated by single commas and
 // ended by a line end (or the end of the input) straight from the buffer. Any
 // other line is left to readRecord, which reads it the same way byte for byte.
 //
-// The twelve separators '","' are found 64 bytes at a time; the line is common
-// when they follow each other with room for a field, the thirteenth field
-// closes after the last of them, and the line holds no quote besides these 26.
+// The buffer's double quotes and its separators '","' are marked in bit maps
+// once per fill; the line is common when twelve separators follow each other
+// with room for a field, the thirteenth field closes after the last of them,
+// and the line holds no quote besides these 26.
 RegisterReader::Scan RegisterReader::scanCommonLine(RecordView& view)
 {
     constexpr std::size_t separatorCount = ParishRecord::fieldCount - 1;
     const char* const data = buffer_.data();
-    const char* const end = data + len_;
-    const char* const open = data + pos_;
-    if (*open != '"')
+    const std::size_t open = pos_;
+    if (data[open] != '"')
         return Scan::NotCommon;
     const Scan incomplete = exhausted_ ? Scan::NotCommon : Scan::NeedMore;
+    if (!bitsValid_)
+        computeBits();
 
-    std::array<const char*, separatorCount> separators;
-    std::size_t found = 0;
-    const char* block = open + 1;
-    BlockMasks here = blockMasks(block);
-    while (found < separatorCount) {
-        if (block >= end)
-            return incomplete;
-        const BlockMasks next = blockMasks(block + 64);
-        std::uint64_t bits = here.quotes & (here.commas >> 1 | next.commas << 63)
-                             & (here.quotes >> 2 | next.quotes << 62) & lowBits(end - block - 2);
-        for (; bits != 0 && found < separatorCount; bits &= bits - 1)
-            separators[found++] = block + std::countr_zero(bits);
-        block += 64;
-        here = next;
+    const std::uint64_t* const quoteMap = quoteBits_.data();
+    const std::uint64_t* const separatorMap = separatorBits_.data();
+    const std::size_t words = bitWords_;
+
+    std::array<std::size_t, separatorCount> separators;
+    std::size_t w = (open + 1) / 64;
+    std::uint64_t bits = separatorMap[w] & ~lowBits(static_cast<std::ptrdiff_t>((open + 1) % 64));
+    for (std::size_t k = 0; k < separatorCount; ++k) {
+        while (bits == 0) {
+            if (++w >= words)
+                return incomplete;
+            bits = separatorMap[w];
+        }
+        separators[k] = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
+        bits &= bits - 1;
     }
     for (std::size_t k = 1; k < separatorCount; ++k) {
         if (separators[k] - separators[k - 1] < 3)
             return Scan::NotCommon;
     }
-    const char* const lastOpen = separators[separatorCount - 1] + 2;
-    const char* const close = findQuote(lastOpen + 1, end);
-    if (!close)
+
+    const std::size_t lastOpen = separators[separatorCount - 1] + 2;
+    w = (lastOpen + 1) / 64;
+    if (w >= words)
         return incomplete;
-    if (quotesUpTo(open, close) != 2 * static_cast<int>(ParishRecord::fieldCount))
+    bits = quoteMap[w] & ~lowBits(static_cast<std::ptrdiff_t>((lastOpen + 1) % 64));
+    while (bits == 0) {
+        if (++w >= words)
+            return incomplete;
+        bits = quoteMap[w];
+    }
+    const std::size_t close = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
+
+    int quotes = 0;
+    for (w = open / 64; w <= close / 64; ++w) {
+        bits = quoteMap[w];
+        if (w == open / 64)
+            bits &= ~lowBits(static_cast<std::ptrdiff_t>(open % 64));
+        if (w == close / 64)
+            bits &= lowBits(static_cast<std::ptrdiff_t>(close % 64 + 1));
+        quotes += bitCount(bits);
+    }
+    if (quotes != 2 * static_cast<int>(ParishRecord::fieldCount))
         return Scan::NotCommon;
 
-    const char* after = close + 1;
-    if (after == end) {
+    std::size_t after = close + 1;
+    if (after == len_) {
         if (!exhausted_)
             return Scan::NeedMore;
-    } else if (*after == '\n') {
+    } else if (data[after] == '\n') {
         ++after;
-    } else if (*after == '\r') {
+    } else if (data[after] == '\r') {
         ++after;
-        if (after == end) {
+        if (after == len_) {
             if (!exhausted_)
                 return Scan::NeedMore;
-        } else if (*after == '\n') {
+        } else if (data[after] == '\n') {
             ++after;
         }
     } else {
         return Scan::NotCommon;
     }
 
-    view.fields[0] = std::string_view(open + 1, static_cast<std::size_t>(separators[0] - open - 1));
-    for (std::size_t k = 1; k < separatorCount; ++k) {
-        const char* first = separators[k - 1] + 3;
-        view.fields[k] = std::string_view(first, static_cast<std::size_t>(separators[k] - first));
-    }
-    view.fields[separatorCount] = std::string_view(lastOpen + 1, static_cast<std::size_t>(close - lastOpen - 1));
+    const auto field = [data](std::size_t first, std::size_t stop) {
+        return std::string_view(data + first, stop - first);
+    };
+    view.fields[0] = field(open + 1, separators[0]);
+    for (std::size_t k = 1; k < separatorCount; ++k)
+        view.fields[k] = field(separators[k - 1] + 3, separators[k]);
+    view.fields[separatorCount] = field(lastOpen + 1, close);
     view.quoteFree = true;
-    pos_ = static_cast<std::size_t>(after - data);
+    pos_ = after;
     return Scan::Found;
 }
 
@@ -456,6 +494,7 @@ Outcome RegisterReader::close()
     }
     memory_ = memoryWhole_ = {};
     pos_ = len_ = 0;
+    bitsValid_ = false;
     consumed_ = 0;
     exhausted_ = true;
     Outcome outcome;

@@ -78,6 +78,7 @@ private:
     void skipBlankLines();
     void consumeLineEndOrComma();
     void readItem(std::string& out);
+    void computeBits();
     Scan scanCommonLine(RecordView& view);
     bool readCommonLine(RecordView& view);
 
@@ -90,6 +91,14 @@ private:
     std::size_t len_ = 0;
     std::uint64_t consumed_ = 0;  // bytes of the input before buffer_[0]
     bool exhausted_ = true;
+
+    // One bit per byte of the buffer: where its double quotes are, and where
+    // a separator '","' begins. Made when the common-line path first needs
+    // them after the buffer changed.
+    std::vector<std::uint64_t> quoteBits_;
+    std::vector<std::uint64_t> separatorBits_;
+    std::size_t bitWords_ = 0;
+    bool bitsValid_ = false;
 
     std::FILE* file_ = nullptr;
     std::filesystem::path path_;
