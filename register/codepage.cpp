@@ -83,44 +83,95 @@ std::optional<std::string> fromUtf8(std::string_view utf8)
     out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
         char32_t cp = 0;
-        std::size_t extra = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            cp = lead & 0x1F;
-            extra = 1;
-            minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            cp = lead & 0x0F;
-            extra = 2;
-            minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            cp = lead & 0x07;
-            extra = 3;
-            minimum = 0x10000;
-        } else {
-            return std::nullopt;
-        }
-        if (extra > 0 && i + extra >= utf8.size())
-            return std::nullopt;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return std::nullopt;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        const Utf8Step step = decodeUtf8(utf8.substr(i), cp);
+        if (step.length == 0 || !step.valid)
             return std::nullopt;
         const auto byte = byteOf(cp);
         if (!byte)
             return std::nullopt;
         out += static_cast<char>(*byte);
-        i += extra + 1;
+        i += step.length;
     }
     return out;
+}
+
+Utf8Step decodeUtf8(std::string_view in, char32_t& cp)
+{
+    if (in.empty())
+        return {0, false};
+    const auto lead = static_cast<unsigned char>(in[0]);
+    std::size_t extra = 0;
+    char32_t minimum = 0;
+    if (lead < 0x80) {
+        cp = lead;
+        return {1, true};
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        cp = lead & 0x1F;
+        extra = 1;
+        minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        cp = lead & 0x0F;
+        extra = 2;
+        minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        cp = lead & 0x07;
+        extra = 3;
+        minimum = 0x10000;
+    } else {
+        return {1, false};
+    }
+    for (std::size_t k = 1; k <= extra; ++k) {
+        if (k >= in.size())
+            return {0, false};  // the sequence goes on beyond the input
+        const auto next = static_cast<unsigned char>(in[k]);
+        if ((next & 0xC0) != 0x80)
+            return {1, false};
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return {1, false};
+    return {extra + 1, true};
+}
+
+std::size_t utf8ToCp1252(std::string_view in, char* out, std::size_t outSize, std::size_t& written, bool final)
+{
+    std::size_t used = 0;
+    written = 0;
+    while (used < in.size() && written < outSize) {
+        char32_t cp = 0;
+        const Utf8Step step = decodeUtf8(in.substr(used), cp);
+        if (step.length == 0 && !final)
+            break;
+        if (step.length == 0 || !step.valid) {
+            out[written++] = in[used++];
+            continue;
+        }
+        const auto byte = byteOf(cp);
+        out[written++] = byte ? static_cast<char>(*byte) : '?';
+        used += step.length;
+    }
+    return used;
+}
+
+bool looksLikeUtf8(std::string_view sample)
+{
+    std::size_t multiByte = 0;
+    std::size_t invalid = 0;
+    std::size_t i = 0;
+    while (i < sample.size()) {
+        char32_t cp = 0;
+        const Utf8Step step = decodeUtf8(sample.substr(i), cp);
+        if (step.length == 0)
+            break;  // cut off at the end of the sample
+        if (!step.valid)
+            ++invalid;
+        else if (step.length > 1)
+            ++multiByte;
+        i += step.length;
+    }
+    return multiByte > 0 && multiByte >= 4 * invalid;
 }
 
 char lowerChar(char c)

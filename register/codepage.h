@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,28 @@ std::string toUtf8(std::string_view cp1252);
 // when the text is not valid UTF-8 or holds a character Windows-1252 cannot
 // hold: such a text can never occur in the database.
 std::optional<std::string> fromUtf8(std::string_view utf8);
+
+// One step of UTF-8 decoding: how many bytes the character at the start of the
+// input takes (0 when its sequence goes on beyond the input), and whether it
+// is well-formed (a byte that starts no valid sequence gives length 1, invalid).
+struct Utf8Step {
+    std::size_t length;
+    bool valid;
+};
+Utf8Step decodeUtf8(std::string_view in, char32_t& codePoint);
+
+// Converts UTF-8 text read from a file into Windows-1252, for a database that
+// was saved as UTF-8. Writes at most outSize bytes to `out` and sets
+// `written`; returns how many input bytes were used. A character Windows-1252
+// cannot hold becomes '?'; a byte that is not part of valid UTF-8 is taken as
+// the Windows-1252 character it is. An incomplete sequence at the end is left
+// for the next call unless `final` is set.
+std::size_t utf8ToCp1252(std::string_view in, char* out, std::size_t outSize, std::size_t& written, bool final);
+
+// True when a sample of a file is UTF-8 with characters beyond ASCII and few
+// stray bytes besides, which text in Windows-1252 with its umlauts practically
+// never is: there an umlaut is one byte that starts no valid UTF-8 sequence.
+bool looksLikeUtf8(std::string_view sample);
 
 // Lowers one Windows-1252 character: A-Z, À-Þ (without ×), Š, Œ, Ž and Ÿ become
 // their lower-case letters; every other character stays as it is.

@@ -1,5 +1,7 @@
 #include "register/register_reader.h"
 
+#include "register/codepage.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -176,7 +178,38 @@ Outcome RegisterReader::open(const std::filesystem::path& file, FileRole role)
         return Outcome::failure(unreadableProblem(role), file, std::strerror(errno));
     std::setvbuf(file_, nullptr, _IONBF, 0);
     exhausted_ = false;
+    if (role == FileRole::Database) {
+        if (std::string refused = detectEncoding(); !refused.empty()) {
+            close();
+            return Outcome::failure(Problem::DatabaseUnreadable, file, std::move(refused));
+        }
+    }
     return Outcome::success();
+}
+
+// Looks at the first block of the database: UTF-8 is converted while reading,
+// UTF-16 is refused with a reason, anything else is read as Windows-1252.
+std::string RegisterReader::detectEncoding()
+{
+    std::vector<char> block(defaultBufferSize);
+    const std::size_t got = readRaw(block.data(), block.size());
+    const std::string_view sample(block.data(), got);
+    long start = 0;
+    if (sample.starts_with("\xEF\xBB\xBF")) {
+        utf8_ = true;
+        start = 3;
+    } else if (sample.starts_with("\xFF\xFE") || sample.starts_with("\xFE\xFF")) {
+        return "ist als UTF-16 (Unicode) gespeichert; bitte als Windows-1252 (ANSI) oder UTF-8 speichern";
+    } else {
+        utf8_ = looksLikeUtf8(sample);
+    }
+    std::clearerr(file_);
+    if (std::fseek(file_, start, SEEK_SET) != 0)
+        readError_ = std::strerror(errno);
+    exhausted_ = !readError_.empty();
+    if (utf8_)
+        raw_.resize(capacity() + 4);
+    return {};
 }
 
 void RegisterReader::openBytes(std::string_view bytes)
@@ -188,6 +221,8 @@ void RegisterReader::openBytes(std::string_view bytes)
 
 bool RegisterReader::seek(std::uint64_t offset)
 {
+    if (utf8_)
+        return false;
     if (file_) {
         if (!seekFile(file_, offset))
             return false;
@@ -203,18 +238,34 @@ bool RegisterReader::seek(std::uint64_t offset)
     return true;
 }
 
+std::size_t RegisterReader::readRaw(char* target, std::size_t size)
+{
+    const std::size_t got = std::fread(target, 1, size, file_);
+    if (got < size && std::ferror(file_))
+        readError_ = std::strerror(errno);
+    return got;
+}
+
 std::size_t RegisterReader::readInto(char* target, std::size_t size)
 {
     if (exhausted_ || size == 0)
         return 0;
     std::size_t got = 0;
-    if (file_) {
-        got = std::fread(target, 1, size, file_);
-        if (got < size) {
-            if (std::ferror(file_))
-                readError_ = std::strerror(errno);
-            exhausted_ = true;
+    if (file_ && utf8_) {
+        if (!rawExhausted_) {
+            const std::size_t wanted = raw_.size() - rawLen_;
+            const std::size_t read = readRaw(raw_.data() + rawLen_, wanted);
+            rawLen_ += read;
+            rawExhausted_ = read < wanted;
         }
+        const std::size_t used =
+            utf8ToCp1252(std::string_view(raw_.data(), rawLen_), target, size, got, rawExhausted_);
+        std::memmove(raw_.data(), raw_.data() + used, rawLen_ - used);
+        rawLen_ -= used;
+        exhausted_ = rawExhausted_ && rawLen_ == 0;
+    } else if (file_) {
+        got = readRaw(target, size);
+        exhausted_ = got < size;
     } else {
         got = std::min(size, memory_.size());
         std::memcpy(target, memory_.data(), got);
@@ -495,6 +546,9 @@ Outcome RegisterReader::close()
     memory_ = memoryWhole_ = {};
     pos_ = len_ = 0;
     bitsValid_ = false;
+    utf8_ = false;
+    rawLen_ = 0;
+    rawExhausted_ = false;
     consumed_ = 0;
     exhausted_ = true;
     Outcome outcome;

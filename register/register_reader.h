@@ -25,6 +25,9 @@ enum class FileRole { Database, Result };
 // and loses its trailing spaces and tabs. CR LF, LF alone and CR alone all end
 // a line. Where a record begins, blank lines are skipped. A record cut short by
 // the end of the input keeps the items read; its other fields are empty.
+//
+// A database saved as UTF-8 (with a byte order mark, or recognised from its
+// first block) is converted to Windows-1252 as it is read.
 class RegisterReader {
 public:
     static constexpr std::size_t defaultBufferSize = 1 << 16;
@@ -51,7 +54,7 @@ public:
     std::uint64_t offset() const { return consumed_ + pos_; }
 
     // Continues reading at a byte offset that offset() gave. False if the
-    // input cannot be positioned there.
+    // input cannot be positioned there (or is being converted from UTF-8).
     bool seek(std::uint64_t offset);
 
     // Reads the next record. Storage of `into` is reused.
@@ -71,6 +74,8 @@ private:
 
     std::size_t capacity() const { return buffer_.size() - padding; }
     std::size_t readInto(char* target, std::size_t size);
+    std::size_t readRaw(char* target, std::size_t size);
+    std::string detectEncoding();
     bool fill();
     bool refill();
     bool topUp();
@@ -105,6 +110,10 @@ private:
     std::string_view memory_;
     std::string_view memoryWhole_;
     FileRole role_ = FileRole::Database;
+    bool utf8_ = false;
+    std::vector<char> raw_;       // UTF-8 bytes read but not yet converted
+    std::size_t rawLen_ = 0;
+    bool rawExhausted_ = false;
     std::string readError_;
     ParishRecord scratch_;
 };

@@ -2,6 +2,8 @@
 
 #include "register/register_writer.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -44,6 +46,14 @@ std::string TestFolder::read(std::string_view name) const
 bool TestFolder::exists(std::string_view name) const
 {
     return std::filesystem::exists(path_ / name);
+}
+
+void PrintTo(const ParishRecord& record, std::ostream* os)
+{
+    *os << "{";
+    for (std::size_t i = 0; i < ParishRecord::fieldCount; ++i)
+        *os << (i ? "," : "") << testing::PrintToString(record.field(i));
+    *os << "}";
 }
 
 ParishRecord recordOf(std::vector<std::string> fields)

@@ -3,6 +3,7 @@
 #include "register/parish_record.h"
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Shows a record's fields when a test fails.
+void PrintTo(const ParishRecord& record, std::ostream* os);
 
 // A record from the given leading fields; the others stay empty.
 ParishRecord recordOf(std::vector<std::string> fields);
