@@ -323,25 +323,28 @@ void RegisterReader::skipBlankLines()
     }
 }
 
-void RegisterReader::consumeLineEndOrComma()
+RegisterReader::ItemEnd RegisterReader::consumeItemEnd()
 {
     const char c = buffer_[pos_++];
+    if (c == ',')
+        return ItemEnd::Comma;
     if (c == '\r' && fill() && buffer_[pos_] == '\n')
         ++pos_;
+    return ItemEnd::LineEnd;
 }
 
-void RegisterReader::readItem(std::string& out)
+RegisterReader::Item RegisterReader::readItem(std::string& out)
 {
     out.clear();
     skipBlanks();
     if (!fill())
-        return;
+        return {ItemEnd::EndOfInput, true};
 
     if (buffer_[pos_] == '"') {
         ++pos_;
         for (;;) {
             if (!fill())
-                return;  // the quote never closes: the item is the rest of the input
+                return {ItemEnd::EndOfInput, false};  // the quote never closes: the item is the rest
             const char* start = buffer_.data() + pos_;
             const char* end = buffer_.data() + len_;
             const char* quote = findQuote(start, end);
@@ -356,26 +359,26 @@ void RegisterReader::readItem(std::string& out)
         while (fill()) {
             const char* stop = findItemEnd(buffer_.data() + pos_, buffer_.data() + len_);
             pos_ = stop - buffer_.data();
-            if (pos_ < len_) {
-                consumeLineEndOrComma();
-                return;
-            }
+            if (pos_ < len_)
+                return {consumeItemEnd(), false};
         }
-        return;
+        return {ItemEnd::EndOfInput, false};
     }
 
+    ItemEnd ending = ItemEnd::EndOfInput;
     while (fill()) {
         const char* start = buffer_.data() + pos_;
         const char* stop = findItemEnd(start, buffer_.data() + len_);
         out.append(start, stop);
         pos_ = stop - buffer_.data();
         if (pos_ < len_) {
-            consumeLineEndOrComma();
+            ending = consumeItemEnd();
             break;
         }
     }
     while (!out.empty() && isBlank(out.back()))
         out.pop_back();
+    return {ending, out.empty()};
 }
 
 bool RegisterReader::atEnd()
@@ -384,11 +387,27 @@ bool RegisterReader::atEnd()
     return !fill();
 }
 
+// A line end after an item with content ends the record even before its 13th
+// item, and items after the 13th on its line are passed over: a line with one
+// item too few or too many spoils only its own record, never the ones after
+// it. A line end after an empty unquoted item (an empty line, or the rest of a
+// line after a trailing comma) is an item of the record like any other.
 void RegisterReader::readRecord(ParishRecord& into)
 {
     skipBlankLines();
-    for (std::size_t i = 0; i < ParishRecord::fieldCount; ++i)
-        readItem(into.field(i));
+    std::size_t filled = 0;
+    Item item{ItemEnd::Comma, true};
+    while (filled < ParishRecord::fieldCount) {
+        item = readItem(into.field(filled++));
+        if (item.end == ItemEnd::EndOfInput || (item.end == ItemEnd::LineEnd && !item.blank))
+            break;
+    }
+    for (std::size_t i = filled; i < ParishRecord::fieldCount; ++i)
+        into.field(i).clear();
+    if (filled == ParishRecord::fieldCount) {
+        while (item.end == ItemEnd::Comma)
+            item = readItem(scratchItem_);
+    }
 }
 
 ParishRecord RegisterReader::readRecord()

@@ -18,13 +18,17 @@ enum class FileRole { Database, Result };
 // or from bytes in memory, through a buffer of its own: one pass, constant
 // memory whatever the size of the input.
 //
-// The format: 13 consecutive items make one record. Spaces and tabs before an
-// item are skipped. A quoted item runs to the next double quote, commas and
-// line breaks included; anything after the closing quote up to the next comma
-// or line end is dropped. An unquoted item runs to the next comma or line end
-// and loses its trailing spaces and tabs. CR LF, LF alone and CR alone all end
-// a line. Where a record begins, blank lines are skipped. A record cut short by
-// the end of the input keeps the items read; its other fields are empty.
+// The format: 13 consecutive items make one record, normally one line. Spaces
+// and tabs before an item are skipped. A quoted item runs to the next double
+// quote, commas and line breaks included; anything after the closing quote up
+// to the next comma or line end is dropped. An unquoted item runs to the next
+// comma or line end and loses its trailing spaces and tabs. CR LF, LF alone
+// and CR alone all end a line. Where a record begins, blank lines are skipped.
+// A line end after an item with content ends the record: its missing fields
+// are empty, and items beyond the 13th on a line are passed over. An empty
+// line, or the empty rest of a line after a trailing comma, inside a record is
+// an empty item. A record cut short by the end of the input keeps the items
+// read; its other fields are empty.
 //
 // A database saved as UTF-8 (with a byte order mark, or recognised from its
 // first block) is converted to Windows-1252 as it is read.
@@ -81,8 +85,13 @@ private:
     bool topUp();
     void skipBlanks();
     void skipBlankLines();
-    void consumeLineEndOrComma();
-    void readItem(std::string& out);
+    enum class ItemEnd { Comma, LineEnd, EndOfInput };
+    struct Item {
+        ItemEnd end;
+        bool blank;  // unquoted and empty
+    };
+    ItemEnd consumeItemEnd();
+    Item readItem(std::string& out);
     void computeBits();
     Scan scanCommonLine(RecordView& view);
     bool readCommonLine(RecordView& view);
@@ -116,4 +125,5 @@ private:
     bool rawExhausted_ = false;
     std::string readError_;
     ParishRecord scratch_;
+    std::string scratchItem_;
 };

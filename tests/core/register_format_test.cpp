@@ -102,8 +102,12 @@ const std::vector<ReadCase> readCases{
     {"endInsideRecordKeepsItems", thirteen() + "\r\n\"b\",\"Bezirk\"", {numbered("a"), {"b", "Bezirk"}}},
     {"quoteThatNeverCloses", "\"a\",\"open, to the end\r\n", {{"a", "open, to the end\r\n"}}},
     {"nulBytesKept", std::string("\"a\0b\",c\0d", 9), {{std::string("a\0b", 3), std::string("c\0d", 3)}}},
-    {"fourteenItemsMoveTheRestOn", thirteen() + ",\"14\"\r\n" + thirteen("b") + "\r\n",
-     {numbered("a"), {"14", "b", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}, {"13"}}},
+    {"fourteenItemsSpoilNoOtherRecord", thirteen() + ",\"14\",15\r\n" + thirteen("b") + "\r\n",
+     {numbered("a"), numbered("b")}},
+    {"twelveItemsSpoilNoOtherRecord", "\"a\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\",\"8\",\"9\",\"10\",\"11\",\"12\"\r\n"
+     + thirteen("b") + "\r\n",
+     {{"a", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", ""}, numbered("b")}},
+    {"lineEndAfterContentEndsRecord", "\"a\",b\n\"c\"\r\n", {{"a", "b"}, {"c"}}},
     {"onlyLineEnds", "\r\n\n\r \t", {}},
     {"emptyInput", "", {}},
 };
