@@ -1,0 +1,99 @@
+// Opens the window on a database, searches for "st. marienki" in "OÖ", picks
+// the first line and saves a picture of the window.
+//
+//   ortelan_screenshot DATABASE OUTPUT.png [--root]
+//
+// The database is copied into a temporary folder first, so the result file
+// is written there. Without --root the picture is the window's own drawing;
+// with --root it is taken from the screen with ImageMagick's "import",
+// window frame included when a window manager draws one.
+
+#include "ui/main_window.h"
+#include "ui/message_presenter.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+// Reports a message box on the terminal instead of waiting for OK.
+class PrintedMessages final : public MessagePresenter {
+public:
+    void show(QWidget*, const QString& title, const QString& text) override
+    {
+        std::fprintf(stderr, "message: %s\n%s\n", qPrintable(title), qPrintable(text));
+        ++count;
+    }
+    int count = 0;
+};
+
+int fail(const char* what)
+{
+    std::fprintf(stderr, "ortelan_screenshot: %s\n", what);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3)
+        return fail("usage: ortelan_screenshot DATABASE OUTPUT.png [--root]");
+    const QString database = args[1];
+    const QString output = QFileInfo(args[2]).absoluteFilePath();
+    const bool fromScreen = args.contains(QStringLiteral("--root"));
+
+    QTemporaryDir folder;
+    if (!folder.isValid() || !QFile::copy(database, folder.filePath(QStringLiteral("velbrin-gesamt.txt"))))
+        return fail("cannot copy the database into a temporary folder");
+
+    PrintedMessages messages;
+    MainWindow window(QFileInfo(folder.path()).filesystemAbsoluteFilePath());
+    window.setMessagePresenter(&messages);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return fail("the window did not appear");
+
+    auto* place = window.findChild<QLineEdit*>(QStringLiteral("Text10"));
+    auto* state = window.findChild<QLineEdit*>(QStringLiteral("Text38"));
+    auto* list = window.findChild<QListWidget*>(QStringLiteral("List1"));
+    auto* search = window.findChild<QPushButton*>(QStringLiteral("Command2"));
+    if (!place || !state || !list || !search)
+        return fail("the window lacks a control");
+
+    QTest::keyClicks(place, QStringLiteral("st. marienki"));
+    QTest::keyClicks(state, QStringLiteral("o"));
+    QTest::mouseClick(search, Qt::LeftButton);
+    if (list->count() == 0 || messages.count > 0)
+        return fail("the search found nothing");
+    QListWidgetItem* first = list->item(0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(first).center());
+
+    // Let the window paint the picked record, and the caret settle.
+    QTest::qWait(700);
+
+    if (fromScreen) {
+        const QRect frame = window.frameGeometry();
+        const QString crop = QStringLiteral("%1x%2+%3+%4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y());
+        const int status = QProcess::execute(QStringLiteral("import"),
+                                             {QStringLiteral("-window"), QStringLiteral("root"),
+                                              QStringLiteral("-crop"), crop, QStringLiteral("+repage"), output});
+        if (status != 0)
+            return fail("import failed");
+    } else if (!window.grab().save(output)) {
+        return fail("cannot save the picture");
+    }
+    std::printf("%s\n", qPrintable(output));
+    return 0;
+}

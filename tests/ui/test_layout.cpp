@@ -1,0 +1,215 @@
+// The window as designed: a sample of controls with their kind, place, size,
+// editability, tool tip and text, the colours, the fonts' fallbacks, the
+// keyboard order and the window's frame.
+
+#include "window_fixture.h"
+
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace uitest;
+
+class TestLayout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void controls_data();
+    void controls();
+    void colours_data();
+    void colours();
+    void fonts_data();
+    void fonts();
+    void window();
+    void tabOrderStartsInThePlaceField();
+    void noButtonIsTheDefault();
+
+private:
+    WindowFixture* f = nullptr;
+};
+
+void TestLayout::initTestCase()
+{
+    f = new WindowFixture;
+}
+
+void TestLayout::cleanupTestCase()
+{
+    delete f;
+}
+
+void TestLayout::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<int>("readOnly");  // -1: not a text box
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("title") << "Text15" << "QLineEdit" << QRect(8, 8, 497, 25) << 1 << ""
+                           << "Pfarrmatriken-Suchprogramm für österreichische Pfarren";
+    QTest::newRow("logo") << "Picture1" << "LogoPicture" << QRect(512, 8, 145, 92) << -1
+                          << "Programminformationen" << "";
+    QTest::newRow("place field") << "Text10" << "QLineEdit" << QRect(8, 80, 153, 20) << 0 << "Bitte Eingeben" << "";
+    QTest::newRow("search button") << "Command2" << "QPushButton" << QRect(368, 64, 137, 36) << -1 << ""
+                                   << "&Suchergebnis auflisten";
+    QTest::newRow("clear button") << "Command4" << "QPushButton" << QRect(368, 40, 137, 23) << -1 << ""
+                                  << "Eingabe &Löschen";
+    QTest::newRow("contains option") << "Option2" << "QRadioButton" << QRect(88, 104, 65, 17) << -1 << ""
+                                     << "enthält";
+    QTest::newRow("header") << "Text7" << "QLineEdit" << QRect(8, 128, 649, 19) << 1 << ""
+                            << "Liste der gefundenen Orte  der Pfarren        ";
+    QTest::newRow("list") << "List1" << "QListWidget" << QRect(8, 145, 649, 80) << -1
+                          << "Klicken Sie den gewünschten Ort an und Sie erhalten Details in den unteren Feldern."
+                          << "";
+    QTest::newRow("state caption") << "Text8" << "QLineEdit" << QRect(8, 328, 233, 19) << 1 << "" << "Bundeslandand";
+    QTest::newRow("state box") << "Text9" << "QLineEdit" << QRect(8, 344, 233, 27) << 1 << "" << "";
+    QTest::newRow("the editable caption") << "Text2" << "QLineEdit" << QRect(248, 232, 105, 19) << 0 << ""
+                                          << "Taufbücher";
+    QTest::newRow("burial book box") << "Text29" << "QLineEdit" << QRect(472, 344, 97, 25) << 1 << "" << "";
+    QTest::newRow("remark caption") << "Text17" << "QLineEdit" << QRect(8, 376, 649, 19) << 1 << "" << "Bemerkung";
+    QTest::newRow("remark box") << "Text18" << "QPlainTextEdit" << QRect(8, 392, 649, 89) << 1 << "" << "";
+    QTest::newRow("exit button") << "Ende" << "QPushButton" << QRect(576, 280, 81, 89) << -1 << ""
+                                 << "Programm &Beenden";
+}
+
+void TestLayout::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QRect, geometry);
+    QFETCH(int, readOnly);
+    QFETCH(QString, toolTip);
+    QFETCH(QString, text);
+
+    QWidget* widget = f->window->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    QVERIFY2(widget->inherits(className.toLatin1().constData()), widget->metaObject()->className());
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(widget->toolTip(), toolTip);
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        QCOMPARE(int(line->isReadOnly()), readOnly);
+        QCOMPARE(line->text(), text);
+    } else if (auto* remark = qobject_cast<QPlainTextEdit*>(widget)) {
+        QCOMPARE(int(remark->isReadOnly()), readOnly);
+        QVERIFY(remark->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QCOMPARE(remark->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(remark->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        QCOMPARE(button->text(), text);
+    }
+}
+
+void TestLayout::colours_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");  // -1: the colour the widget fills its background with
+    QTest::addColumn<QColor>("colour");
+
+    const QColor system = QApplication::palette().color(QPalette::Base);
+    QTest::newRow("window") << "" << -1 << QColor(255, 192, 192);
+    QTest::newRow("caption") << "Text15" << int(QPalette::Base) << QColor(255, 255, 192);
+    QTest::newRow("detail caption") << "Text26" << int(QPalette::Base) << QColor(255, 255, 192);
+    QTest::newRow("input") << "Text38" << int(QPalette::Base) << QColor(192, 255, 255);
+    QTest::newRow("value box") << "Text4" << int(QPalette::Base) << system;
+    QTest::newRow("list") << "List1" << int(QPalette::Base) << system;
+    QTest::newRow("option") << "Option1" << -1 << system;
+}
+
+void TestLayout::colours()
+{
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    QFETCH(QColor, colour);
+
+    const QWidget* widget = name.isEmpty() ? f->window.get() : f->window->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    if (role < 0) {
+        QVERIFY(widget->autoFillBackground());
+        QCOMPARE(widget->palette().color(widget->backgroundRole()), colour);
+    } else {
+        QCOMPARE(widget->palette().color(QPalette::ColorRole(role)), colour);
+    }
+}
+
+void TestLayout::fonts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("fixedPitch");
+
+    QTest::newRow("window font in the place field") << "Text10" << 9.75 << false << true;
+    QTest::newRow("window font in the list") << "List1" << 9.75 << false << true;
+    QTest::newRow("title") << "Text15" << 9.75 << true << false;
+    QTest::newRow("small caption") << "Text6" << 8.25 << false << false;
+    QTest::newRow("place box") << "Text4" << 11.25 << true << false;
+    QTest::newRow("holdings box") << "Text19" << 12.0 << true << true;
+    QTest::newRow("remark box") << "Text18" << 9.75 << true << false;
+}
+
+void TestLayout::fonts()
+{
+    QFETCH(QString, name);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(bool, fixedPitch);
+
+    const QWidget* widget = f->window->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    const QFont font = widget->font();
+    QCOMPARE(font.pointSizeF(), points);
+    QCOMPARE(font.bold(), bold);
+    // The list's columns line up only in a fixed-pitch font, whichever
+    // fallback the system has.
+    QCOMPARE(QFontInfo(font).fixedPitch(), fixedPitch);
+}
+
+void TestLayout::window()
+{
+    MainWindow& window = *f->window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("   Ortelan  Version 7") + QString(37, QLatin1Char(' '))
+                                       + QStringLiteral("Suchdatei: velbrin-gesamt"));
+    QCOMPARE(window.size(), QSize(665, 490));
+    QCOMPARE(window.minimumSize(), QSize(665, 490));
+    QCOMPARE(window.maximumSize(), QSize(665, 490));
+    const Qt::WindowFlags flags = window.windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!window.windowIcon().isNull());
+}
+
+void TestLayout::tabOrderStartsInThePlaceField()
+{
+    const QStringList expected{"Text10", "Text11", "Text38", "Command2", "Ende", "Command4", "List1", "Text5"};
+    QStringList chain;
+    QWidget* widget = f->window->findChild<QWidget*>("Text10");
+    for (int i = 0; widget && i < expected.size(); ++i) {
+        chain << widget->objectName();
+        widget = widget->nextInFocusChain();
+        // Skip the inner parts of composite controls (the list's viewport).
+        while (widget && widget->parentWidget() != f->window.get())
+            widget = widget->nextInFocusChain();
+    }
+    QCOMPARE(chain, expected);
+    QCOMPARE(f->window->findChild<QWidget*>("Option1")->nextInFocusChain()->objectName(), QStringLiteral("Option2"));
+}
+
+void TestLayout::noButtonIsTheDefault()
+{
+    for (const QPushButton* button : f->window->findChildren<QPushButton*>()) {
+        QVERIFY2(!button->autoDefault(), qPrintable(button->objectName()));
+        QVERIFY2(!button->isDefault(), qPrintable(button->objectName()));
+    }
+}
+
+QTEST_MAIN(TestLayout)
+#include "test_layout.moc"

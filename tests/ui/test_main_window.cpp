@@ -1,0 +1,531 @@
+// The window's commands, driven through its widgets: search by button and
+// Enter, the list and the pick, the single match, the two search messages,
+// help, clear, the mode options, start-up and exit.
+
+#include "window_fixture.h"
+
+#include "present/list_line.h"
+#include "register/codepage.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace uitest;
+
+namespace {
+
+const QString remarksCaption = QStringLiteral("Bemerkungen");
+const QString pickCaption = QStringLiteral("Auswählen der Orte");
+const QString pickInstruction = QStringLiteral(
+    "Durch einfaches Anklicken kann aus der Liste der gefundenen Orte jener ausgewählt werden, "
+    "dessen Matrikenangaben angezeigt werden sollen.");
+const QString initialHeader = QStringLiteral("Liste der gefundenen Orte  der Pfarren        ");
+
+QString header()
+{
+    return QString::fromUtf8(toUtf8(listHeader()).c_str());
+}
+
+void clickRow(QListWidget* list, int row)
+{
+    QListWidgetItem* item = list->item(row);
+    QVERIFY(item);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+// Types the inputs and presses the search button.
+void search(WindowFixture& f, const QString& place, const QString& state = {}, const QString& addition = {})
+{
+    f.control<QLineEdit>("Text10")->clear();
+    f.control<QLineEdit>("Text11")->clear();
+    f.control<QLineEdit>("Text38")->clear();
+    typeText(f.control<QLineEdit>("Text10"), place);
+    typeText(f.control<QLineEdit>("Text11"), addition);
+    typeText(f.control<QLineEdit>("Text38"), state);
+    QTest::mouseClick(f.control<QPushButton>("Command2"), Qt::LeftButton);
+}
+
+QStringList emptyBoxes()
+{
+    return QStringList(13, QString());
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roadOfOneRequest();
+    void pickShowsTheRecordOfTheLine_data();
+    void pickShowsTheRecordOfTheLine();
+    void singleMatchFillsEveryBox_data();
+    void singleMatchFillsEveryBox();
+    void fillingAndEmptyingTheListPicksNothing();
+    void matchModeComesFromTheOptions_data();
+    void matchModeComesFromTheOptions();
+    void noInputKeepsListAndDetails_data();
+    void noInputKeepsListAndDetails();
+    void noMatchEmptiesListAndKeepsHeader_data();
+    void noMatchEmptiesListAndKeepsHeader();
+    void helpFillsRemarkUntilNextSearch();
+    void clearEmptiesOnlyTheInputs();
+    void enterSearchesOnlyInThePlaceField_data();
+    void enterSearchesOnlyInThePlaceField();
+    void accessKeys_data();
+    void accessKeys();
+    void startUpDeletesStaleResultFile();
+    void exitDeletesResultFile_data();
+    void exitDeletesResultFile();
+    void closingKeepsResultFile();
+};
+
+void TestMainWindow::roadOfOneRequest()
+{
+    WindowFixture f;
+    auto* text10 = f.control<QLineEdit>("Text10");
+    auto* state = f.control<QLineEdit>("Text38");
+    auto* list = f.control<QListWidget>("List1");
+
+    QTest::keyClicks(text10, "marienki");
+    QTest::keyClicks(state, "o");
+    QCOMPARE(state->text(), QStringLiteral("OÖ"));
+    QTest::keyClick(text10, Qt::Key_Return);
+
+    QVERIFY(f.messages.messages.isEmpty());
+    QCOMPARE(f.control<QLineEdit>("Text7")->text(), header());
+    const QStringList lines = listTexts(list);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].startsWith(QStringLiteral("   Marienkirchen am Hausruck")));
+    QVERIFY(lines[1].startsWith(QStringLiteral("   Marienkirchen an der Pols")));
+    QVERIFY(lines[2].startsWith(QStringLiteral("   Marienkirchen bei Schärdi")));
+    QCOMPARE(f.control<QLineEdit>("Text17")->text(), pickCaption);
+    QCOMPARE(f.control<QPlainTextEdit>("Text18")->toPlainText(), pickInstruction);
+    QCOMPARE(f.control<QLineEdit>("Text4")->text(), QString());
+
+    clickRow(list, 1);
+
+    QVERIFY(f.messages.messages.isEmpty());
+    QCOMPARE(f.control<QLineEdit>("Text4")->text(), QStringLiteral("Marienkirchen an der Polsenz"));
+    QCOMPARE(f.control<QLineEdit>("Text16")->text(), QStringLiteral("Eferding"));
+    QCOMPARE(f.control<QLineEdit>("Text9")->text(), QStringLiteral("Oberoesterreich"));
+    QCOMPARE(f.control<QLineEdit>("Text17")->text(), remarksCaption);
+    QCOMPARE(f.control<QPlainTextEdit>("Text18")->toPlainText(),
+             QStringLiteral("Kopien  ------ Von diesem Ort gibt es auch Mikrofilme von Matriken im Zeitraum "
+                            "1819 bis 1940 und einen Namensindex (Kaspar Mulde) von  1784-1850 in den "
+                            "Genealogieforschungsstellen der Velmora zum Auswerten."));
+    QCOMPARE(f.window->focusWidget(), text10);
+}
+
+void TestMainWindow::pickShowsTheRecordOfTheLine_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("withKeys");
+    QTest::addColumn<QString>("expectedPlace");
+    QTest::addColumn<QString>("expectedDistrict");
+
+    QTest::newRow("first line by mouse")
+        << "marienki" << "o" << 0 << false << "Marienkirchen am Hausruck" << "Ried im Innkreis";
+    QTest::newRow("last line by arrow keys")
+        << "marienki" << "o" << 2 << true << "Marienkirchen bei Schärding" << "Schärding";
+    QTest::newRow("equal names, first district")
+        << "neukirchen" << "" << 0 << false << "Neukirchen" << "Braunau am Inn";
+    QTest::newRow("equal names, second district")
+        << "neukirchen" << "" << 1 << false << "Neukirchen" << "Gmunden";
+    QTest::newRow("equal names, second district by arrow keys")
+        << "neukirchen" << "" << 1 << true << "Neukirchen" << "Gmunden";
+}
+
+void TestMainWindow::pickShowsTheRecordOfTheLine()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, state);
+    QFETCH(int, row);
+    QFETCH(bool, withKeys);
+    QFETCH(QString, expectedPlace);
+    QFETCH(QString, expectedDistrict);
+
+    WindowFixture f;
+    auto* list = f.control<QListWidget>("List1");
+    search(f, place, state);
+    QVERIFY(list->count() > row);
+
+    if (withKeys) {
+        list->setFocus();
+        for (int i = 0; i <= row; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+    } else {
+        clickRow(list, row);
+    }
+
+    QVERIFY(f.messages.messages.isEmpty());
+    QCOMPARE(list->currentRow(), row);
+    QCOMPARE(f.control<QLineEdit>("Text4")->text(), expectedPlace);
+    QCOMPARE(f.control<QLineEdit>("Text16")->text(), expectedDistrict);
+    QCOMPARE(f.control<QLineEdit>("Text17")->text(), remarksCaption);
+    QCOMPARE(f.window->focusWidget(), f.control<QWidget>("Text10"));
+}
+
+void TestMainWindow::singleMatchFillsEveryBox_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("expected");
+
+    // Every field of the one "Öblarn" record differs, so a box showing the
+    // wrong field is seen.
+    QTest::newRow("place") << "Text4" << "Öblarn";
+    QTest::newRow("district") << "Text16" << "Liezen";
+    QTest::newRow("state, spelled out") << "Text9" << "Steiermark";
+    QTest::newRow("baptism books") << "Text19" << "T1650";
+    QTest::newRow("marriage books") << "Text21" << "H1651";
+    QTest::newRow("death books") << "Text23" << "S1652";
+    QTest::newRow("remark") << "Text18" << "Pfarrchronik";
+    QTest::newRow("baptism index") << "Text31" << "TI1784";
+    QTest::newRow("marriage index") << "Text33" << "HI1785";
+    QTest::newRow("death index") << "Text35" << "SI1786";
+    QTest::newRow("marriage files") << "Text25" << "EA1800";
+    QTest::newRow("banns") << "Text27" << "EV1801";
+    QTest::newRow("burial book") << "Text29" << "BB1802";
+}
+
+void TestMainWindow::singleMatchFillsEveryBox()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, expected);
+
+    WindowFixture f;
+    // Typed with its umlaut, lower case.
+    typeText(f.control<QLineEdit>("Text10"), QStringLiteral("öblarn"));
+    QTest::keyClick(f.control<QLineEdit>("Text10"), Qt::Key_Return);
+
+    QVERIFY(f.messages.messages.isEmpty());
+    QCOMPARE(f.control<QListWidget>("List1")->count(), 1);
+    QVERIFY(f.control<QListWidget>("List1")->selectedItems().isEmpty());
+    QCOMPARE(f.control<QLineEdit>("Text17")->text(), remarksCaption);
+    QWidget* widget = f.control<QWidget>(box.toLatin1().constData());
+    QVERIFY(widget);
+    const QString shown = qobject_cast<QPlainTextEdit*>(widget) ? qobject_cast<QPlainTextEdit*>(widget)->toPlainText()
+                                                                : qobject_cast<QLineEdit*>(widget)->text();
+    QCOMPARE(shown, expected);
+    QCOMPARE(f.window->focusWidget(), f.control<QWidget>("Text10"));
+}
+
+void TestMainWindow::fillingAndEmptyingTheListPicksNothing()
+{
+    WindowFixture f;
+    auto* list = f.control<QListWidget>("List1");
+
+    search(f, "marienki", "o");
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(f.control<QLineEdit>("Text17")->text(), pickCaption);
+    QCOMPARE(valueBoxTexts(*f.window).mid(0, 6), QStringList(6, QString()));
+
+    // With a line picked, the next search empties the list again without a pick.
+    clickRow(list, 0);
+    QVERIFY(!f.control<QLineEdit>("Text4")->text().isEmpty());
+    search(f, "neukirchen");
+
+    QVERIFY(f.messages.messages.isEmpty());
+    QCOMPARE(list->count(), 2);
+    QVERIFY(list->selectedItems().isEmpty());
+    QCOMPARE(f.control<QLineEdit>("Text17")->text(), pickCaption);
+    QCOMPARE(f.control<QPlainTextEdit>("Text18")->toPlainText(), pickInstruction);
+    QStringList boxes = valueBoxTexts(*f.window);
+    boxes.removeAt(6);  // the remark box holds the instruction
+    QCOMPARE(boxes, QStringList(12, QString()));
+}
+
+void TestMainWindow::matchModeComesFromTheOptions_data()
+{
+    QTest::addColumn<bool>("contains");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("addition");
+    QTest::addColumn<int>("lines");
+
+    QTest::newRow("beginnt, start of the name") << false << "marienki" << "" << 4;
+    QTest::newRow("beginnt, middle of the name") << false << "kirchen" << "" << 0;
+    QTest::newRow("enthält, middle of the name") << true << "kirchen" << "" << 8;
+    QTest::newRow("enthält, typed in capitals") << true << "KIRCHEN" << "" << 8;
+    QTest::newRow("enthält, capital first letter") << true << "Marien" << "" << 0;
+    QTest::newRow("beginnt, with addition") << false << "st" << "St." << 3;
+}
+
+void TestMainWindow::matchModeComesFromTheOptions()
+{
+    QFETCH(bool, contains);
+    QFETCH(QString, place);
+    QFETCH(QString, addition);
+    QFETCH(int, lines);
+
+    WindowFixture f;
+    auto* option1 = f.control<QRadioButton>("Option1");
+    auto* option2 = f.control<QRadioButton>("Option2");
+    QVERIFY(option1->isChecked());
+    if (contains) {
+        f.control<QLineEdit>("Text11")->setFocus();
+        QTest::mouseClick(option2, Qt::LeftButton);
+        QVERIFY(option2->isChecked());
+        QVERIFY(!option1->isChecked());
+        QCOMPARE(f.window->focusWidget(), f.control<QWidget>("Text10"));
+    }
+
+    search(f, place, {}, addition);
+
+    QCOMPARE(f.control<QListWidget>("List1")->count(), lines);
+    QCOMPARE(f.messages.messages.size(), lines == 0 ? 1 : 0);
+}
+
+void TestMainWindow::noInputKeepsListAndDetails_data()
+{
+    QTest::addColumn<QString>("addition");
+
+    QTest::newRow("nothing typed") << "";
+    QTest::newRow("only an addition") << "St.";
+}
+
+void TestMainWindow::noInputKeepsListAndDetails()
+{
+    QFETCH(QString, addition);
+
+    WindowFixture f;
+    auto* list = f.control<QListWidget>("List1");
+    search(f, "marienki", "o");
+    clickRow(list, 2);
+    const QStringList lines = listTexts(list);
+    const QStringList boxes = valueBoxTexts(*f.window);
+    QVERIFY(!boxes[0].isEmpty());
+
+    search(f, {}, {}, addition);
+
+    QCOMPARE(f.messages.messages.size(), 1);
+    QCOMPARE(f.messages.messages[0].title, QStringLiteral("Keine Suchangaben!"));
+    QCOMPARE(f.messages.messages[0].text,
+             QStringLiteral("Sie haben keine Suchangaben eingegeben!\nBitte geben Sie wenigstens 1 Buchstaben "
+                            "ein. Bitte Gross- und Kleinschreibung beachten."));
+    QCOMPARE(listTexts(list), lines);
+    QCOMPARE(valueBoxTexts(*f.window), boxes);
+    QCOMPARE(f.control<QLineEdit>("Text17")->text(), remarksCaption);
+    QVERIFY(QFile::exists(f.file("ergebdat.txt")));
+}
+
+void TestMainWindow::noMatchEmptiesListAndKeepsHeader_data()
+{
+    QTest::addColumn<bool>("listBefore");
+
+    QTest::newRow("first search") << false;
+    QTest::newRow("after a list") << true;
+}
+
+void TestMainWindow::noMatchEmptiesListAndKeepsHeader()
+{
+    QFETCH(bool, listBefore);
+
+    WindowFixture f;
+    auto* list = f.control<QListWidget>("List1");
+    if (listBefore) {
+        search(f, "marienki", "o");
+        clickRow(list, 0);
+        QVERIFY(!f.control<QLineEdit>("Text4")->text().isEmpty());
+    }
+    const QString headerBefore = f.control<QLineEdit>("Text7")->text();
+    QCOMPARE(headerBefore, listBefore ? header() : initialHeader);
+
+    search(f, "xyz");
+
+    QCOMPARE(f.messages.messages.size(), 1);
+    QCOMPARE(f.messages.messages[0].title, QStringLiteral("Keine Daten gefunden"));
+    const QStringList text = f.messages.messages[0].text.split(QLatin1Char('\n'));
+    QCOMPARE(text.size(), 3);
+    QVERIFY(text[0].startsWith(QStringLiteral("Der eingegebene Ort wurde in den Datenbank nicht gefunden!")));
+    QVERIFY(text[1].startsWith(QStringLiteral("Verkürzen Sie die Sucheingabe")));
+    QVERIFY(text[2].startsWith(QStringLiteral("und auch umgekehrt.")));
+    QCOMPARE(list->count(), 0);
+    QCOMPARE(f.control<QLineEdit>("Text7")->text(), headerBefore);
+    QCOMPARE(f.control<QLineEdit>("Text17")->text(), remarksCaption);
+    QCOMPARE(valueBoxTexts(*f.window), emptyBoxes());
+}
+
+void TestMainWindow::helpFillsRemarkUntilNextSearch()
+{
+    WindowFixture f;
+    f.control<QLineEdit>("Text38")->setFocus();
+    QTest::mouseClick(f.control<QPushButton>("Hilfe"), Qt::LeftButton);
+
+    QCOMPARE(f.control<QLineEdit>("Text17")->text(), QStringLiteral("Hilfestellung für die Eingabe"));
+    QCOMPARE(f.control<QPlainTextEdit>("Text18")->toPlainText(),
+             QStringLiteral(
+                 "Bei der Ortseingabe genügt es Teile des Namens einzugeben - z. B. 'Marienki'  für "
+                 "'Marienkirchen'. Als Namenszusatz kann z. B. 'St.' für 'St. Pölten' eingegeben werden. "
+                 "Die Eingabe des Bundeslandes ist mit 'B', 'K', 'N', 'O', 'Sa', 'St', 'V', 'W' möglich, "
+                 "schränkt die Suche auf das gewählte Bundesland ein. Im Orte-Eingabefeld muß mindestens "
+                 "ein Buchstabe enthalten sein, sonst kommt eine Erklärungsfenster. Ausgenommen im "
+                 "Namesnzusatz genügt generell die Eingabe von Kleinbuchstaben. Im Namenszusatz reicht "
+                 "'B' für 'Bad', 'S' für 'St.'oder 'M' für 'Markt'."));
+    QCOMPARE(f.window->focusWidget(), f.control<QWidget>("Text10"));
+
+    search(f, "innsbruck");
+    QCOMPARE(f.control<QLineEdit>("Text17")->text(), remarksCaption);
+    QCOMPARE(f.control<QPlainTextEdit>("Text18")->toPlainText(), QString());
+}
+
+void TestMainWindow::clearEmptiesOnlyTheInputs()
+{
+    WindowFixture f;
+    auto* list = f.control<QListWidget>("List1");
+    search(f, "marienki", "o", "M");
+    QCOMPARE(list->count(), 3);
+    clickRow(list, 1);
+    const QStringList lines = listTexts(list);
+    const QStringList boxes = valueBoxTexts(*f.window);
+    const QString headerBefore = f.control<QLineEdit>("Text7")->text();
+    f.control<QLineEdit>("Text11")->setFocus();
+
+    QTest::mouseClick(f.control<QPushButton>("Command4"), Qt::LeftButton);
+
+    QCOMPARE(f.control<QLineEdit>("Text10")->text(), QString());
+    QCOMPARE(f.control<QLineEdit>("Text11")->text(), QString());
+    QCOMPARE(f.control<QLineEdit>("Text38")->text(), QString());
+    QCOMPARE(listTexts(list), lines);
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(valueBoxTexts(*f.window), boxes);
+    QCOMPARE(f.control<QLineEdit>("Text7")->text(), headerBefore);
+    QCOMPARE(f.window->focusWidget(), f.control<QWidget>("Text10"));
+    QVERIFY(f.messages.messages.isEmpty());
+}
+
+void TestMainWindow::enterSearchesOnlyInThePlaceField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("searches");
+
+    QTest::newRow("Return in the place field") << "Text10" << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter in the place field") << "Text10" << int(Qt::Key_Enter) << true;
+    QTest::newRow("Return in the addition field") << "Text11" << int(Qt::Key_Return) << false;
+    QTest::newRow("keypad Enter in the addition field") << "Text11" << int(Qt::Key_Enter) << false;
+    QTest::newRow("Return in the state field") << "Text38" << int(Qt::Key_Return) << false;
+    QTest::newRow("keypad Enter in the state field") << "Text38" << int(Qt::Key_Enter) << false;
+}
+
+void TestMainWindow::enterSearchesOnlyInThePlaceField()
+{
+    QFETCH(QString, field);
+    QFETCH(int, key);
+    QFETCH(bool, searches);
+
+    WindowFixture f;
+    QTest::keyClicks(f.control<QLineEdit>("Text10"), "marienki");
+    QTest::keyClicks(f.control<QLineEdit>("Text38"), "o");
+    auto* target = f.control<QLineEdit>(field.toLatin1().constData());
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key));
+
+    QCOMPARE(f.control<QListWidget>("List1")->count(), searches ? 3 : 0);
+    QCOMPARE(QFile::exists(f.file("ergebdat.txt")), searches);
+    QVERIFY(f.messages.messages.isEmpty());
+}
+
+void TestMainWindow::accessKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("effect");
+
+    QTest::newRow("Alt+S searches") << int(Qt::Key_S) << "search";
+    QTest::newRow("Alt+L clears") << int(Qt::Key_L) << "clear";
+    QTest::newRow("Alt+H shows the help") << int(Qt::Key_H) << "help";
+    QTest::newRow("Alt+B ends the program") << int(Qt::Key_B) << "exit";
+}
+
+void TestMainWindow::accessKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, effect);
+
+    WindowFixture f;
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QTest::keyClicks(f.control<QLineEdit>("Text10"), "marienki");
+
+    const auto searched = [&] { return f.control<QListWidget>("List1")->count() == 4; };
+    const auto cleared = [&] { return f.control<QLineEdit>("Text10")->text().isEmpty(); };
+    const auto helped = [&] {
+        return f.control<QLineEdit>("Text17")->text() == QStringLiteral("Hilfestellung für die Eingabe");
+    };
+    const auto ended = [&] { return f.exits == 1; };
+
+    QTest::keyClick(f.window.get(), Qt::Key(key), Qt::AltModifier);
+
+    // An access key clicks its button with a short animation.
+    QTRY_VERIFY(searched() || cleared() || helped() || ended());
+    QCOMPARE(searched(), effect == "search");
+    QCOMPARE(cleared(), effect == "clear");
+    QCOMPARE(helped(), effect == "help");
+    QCOMPARE(ended(), effect == "exit");
+}
+
+void TestMainWindow::startUpDeletesStaleResultFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString result = dir.filePath(QStringLiteral("ergebdat.txt"));
+    writeDatabase(result, {fixtureRecords().front()});
+    QVERIFY(QFile::exists(result));
+
+    MainWindow window(fsPath(dir.path()));
+
+    QVERIFY(!QFile::exists(result));
+    QVERIFY(window.findChild<QRadioButton*>("Option1")->isChecked());
+    QVERIFY(!window.findChild<QRadioButton*>("Option2")->isChecked());
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::focusWidget(), window.findChild<QWidget*>("Text10"));
+}
+
+void TestMainWindow::exitDeletesResultFile_data()
+{
+    QTest::addColumn<bool>("resultPresent");
+
+    QTest::newRow("after a search") << true;
+    QTest::newRow("without a result file") << false;
+}
+
+void TestMainWindow::exitDeletesResultFile()
+{
+    QFETCH(bool, resultPresent);
+
+    WindowFixture f;
+    if (resultPresent) {
+        search(f, "marienki");
+        QVERIFY(QFile::exists(f.file("ergebdat.txt")));
+    }
+
+    QTest::mouseClick(f.control<QPushButton>("Ende"), Qt::LeftButton);
+
+    QVERIFY(!QFile::exists(f.file("ergebdat.txt")));
+    QCOMPARE(f.exits, 1);
+    QVERIFY(f.messages.messages.isEmpty());
+}
+
+void TestMainWindow::closingKeepsResultFile()
+{
+    WindowFixture f;
+    search(f, "marienki");
+    QVERIFY(QFile::exists(f.file("ergebdat.txt")));
+
+    QVERIFY(f.window->close());
+
+    QVERIFY(QFile::exists(f.file("ergebdat.txt")));
+    QCOMPARE(f.exits, 0);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"

@@ -1,0 +1,133 @@
+#include "window_fixture.h"
+
+#include "register/codepage.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace uitest {
+
+const std::vector<Fields>& fixtureRecords()
+{
+    static const std::vector<Fields> records{
+        {"Bad Ischl", "Gmunden", "OÖ", "1585-1900", "1585-1900", "1585-1900", "", "", "", "", "", "", ""},
+        {"Marienkirchen bei Schärding", "Schärding", "OÖ", "1700-1938", "1701-1938", "1702-1938",
+         "", "", "", "", "", "", ""},
+        {"Marienkirchen an der Polsenz", "Eferding", "OÖ", "1621-1899", "1623-1899", "1625-1899",
+         "Kopien 1784-1850m-i", "1784", "1785", "1786", "1800", "1801", "1802"},
+        {"Marienkirchen", "Tulln", "NÖ", "1660-1900", "1660-1900", "1660-1900", "", "", "", "", "", "", ""},
+        {"St. Marienkirchen bei Schärding", "Schärding", "OÖ", "1650-1900", "1650-1900", "1650-1900",
+         "Pfarrarchiv", "", "", "", "", "", ""},
+        {"Marienkirchen am Hausruck", "Ried im Innkreis", "OÖ", "1648-1900", "1650-1900", "1652-1900",
+         "Pfarrarchiv", "", "", "", "", "", ""},
+        {"Neukirchen", "Gmunden", "OÖ", "1631-1900", "1631-1900", "1631-1900", "", "", "", "", "", "", ""},
+        {"Öblarn", "Liezen", "Stmk", "T1650", "H1651", "S1652", "Pfarrchronik", "TI1784", "HI1785",
+         "SI1786", "EA1800", "EV1801", "BB1802"},
+        {"St. Marienkirchen am Hausruck", "Ried im Innkreis", "OÖ", "1640-1900", "1640-1900", "1640-1900",
+         "", "", "", "", "", "", ""},
+        {"Neukirchen", "Braunau am Inn", "OÖ", "1612-1900", "1612-1900", "1612-1900", "", "", "", "", "", "", ""},
+        {"St. Pölten", "St. Pölten", "NÖ", "1600-1900", "1600-1900", "1600-1900", "", "", "", "", "", "", ""},
+        {"Innsbruck", "Innsbruck", "Tirol", "1580-1900", "1580-1900", "1580-1900", "", "", "", "", "", "", ""},
+    };
+    return records;
+}
+
+void writeDatabase(const QString& file, const std::vector<Fields>& records)
+{
+    std::string bytes;
+    for (const Fields& fields : records) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                bytes += ',';
+            bytes += '"';
+            bytes += fromUtf8(fields[i]).value();
+            bytes += '"';
+        }
+        bytes += "\r\n";
+    }
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        qFatal("cannot write the test database %s", qPrintable(file));
+}
+
+std::filesystem::path fsPath(const QString& path)
+{
+    return QFileInfo(path).filesystemAbsoluteFilePath();
+}
+
+void RecordingMessages::show(QWidget*, const QString& title, const QString& text)
+{
+    messages.append({title, text});
+}
+
+WindowFixture::WindowFixture(bool withDatabase)
+{
+    if (!dir.isValid())
+        qFatal("cannot create a temporary folder");
+    if (withDatabase)
+        writeDatabase(file("velbrin-gesamt.txt"), fixtureRecords());
+    window = std::make_unique<MainWindow>(fsPath(dir.path()));
+    window->setMessagePresenter(&messages);
+    window->setExitHook([this] { ++exits; });
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("the window was not exposed");
+}
+
+WindowFixture::~WindowFixture() = default;
+
+QString WindowFixture::file(const char* name) const
+{
+    return dir.filePath(QString::fromUtf8(name));
+}
+
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        const QString key(c);
+        // Qt's key codes for Latin-1 characters are their upper-case code points.
+        const int code = c.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, key);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, key);
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+QStringList listTexts(const QWidget* widget)
+{
+    QStringList texts;
+    const auto* list = qobject_cast<const QListWidget*>(widget);
+    for (int row = 0; list && row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+QStringList valueBoxNames()
+{
+    return {"Text4", "Text16", "Text9", "Text19", "Text21", "Text23", "Text18",
+            "Text31", "Text33", "Text35", "Text25", "Text27", "Text29"};
+}
+
+QStringList valueBoxTexts(const MainWindow& window)
+{
+    QStringList texts;
+    for (const QString& name : valueBoxNames()) {
+        const QWidget* box = window.findChild<QWidget*>(name);
+        if (const auto* line = qobject_cast<const QLineEdit*>(box))
+            texts << line->text();
+        else if (const auto* remark = qobject_cast<const QPlainTextEdit*>(box))
+            texts << remark->toPlainText();
+        else
+            texts << QStringLiteral("<missing %1>").arg(name);
+    }
+    return texts;
+}
+
+}  // namespace uitest

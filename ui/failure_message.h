@@ -1,0 +1,18 @@
+#pragma once
+
+#include "register/outcome.h"
+
+#include <QString>
+
+#include <filesystem>
+
+struct FailureMessage {
+    QString title;
+    QString text;
+};
+
+// The German message for a file failure the core reported: what went wrong,
+// with which file, in which folder (as an absolute path), and what the user
+// can do; the system's own reason follows when there is one. `folder` is the
+// folder the window works in; it names the file when the outcome does not.
+FailureMessage failureMessage(const Outcome& outcome, const std::filesystem::path& folder);

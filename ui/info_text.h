@@ -1,0 +1,35 @@
+#pragma once
+
+// The program information box, opened by a click on the logo (Picture1).
+// Its text has three paragraphs: what the program is (kept in the program
+// only in scrambled form and unscrambled when the window starts), the terms
+// for passing it on and the sources of the data, and a request for
+// corrections with the contact address.
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+class MessagePresenter;
+class QWidget;
+
+// The box's title: two spaces, the spaced-out word, three spaces.
+inline constexpr char16_t infoBoxTitle[] = u"  I N F O R M A T I O N   ";
+
+// Lowers every Windows-1252 code of `scrambled` by the code of key character
+// ((k - 1) mod 33) + 1, for k = 1 .. 330: 10 rounds over the 33 key
+// characters. `scrambled` must hold 330 characters and `key` 33.
+std::string unscramble(std::string_view scrambled, std::string_view key);
+
+// The address users send corrections to, as configured at build time.
+QString contactAddress();
+
+// The text of the information box: paragraph A, CR, CR, paragraph B, CR, CR,
+// paragraph C, with CR ("\r") between the paragraphs. It never changes while
+// the program runs; the window builds it once at start-up.
+QString buildInfoText();
+
+// Shows the information text modally through `messages`, with the title
+// infoBoxTitle and one OK button.
+void showInfoBox(MessagePresenter& messages, QWidget* parent, const QString& infoText);

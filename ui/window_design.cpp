@@ -1,0 +1,271 @@
+#include "ui/window_design.h"
+
+#include "ui/logo_picture.h"
+#include "ui/wrapping_button.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStringList>
+
+#include <array>
+
+namespace design {
+
+namespace {
+
+constexpr FontDesign windowFont{};
+constexpr FontDesign sans825{Face::MsSans, 8.25, false};
+constexpr FontDesign sans825Bold{Face::MsSans, 8.25, true};
+constexpr FontDesign sans975Bold{Face::MsSans, 9.75, true};
+constexpr FontDesign microsoftSans825{Face::MicrosoftSans, 8.25, false};
+constexpr FontDesign serif1125Bold{Face::TimesNewRoman, 11.25, true};
+constexpr FontDesign serif975Bold{Face::TimesNewRoman, 9.75, true};
+constexpr FontDesign courier12Bold{Face::Courier, 12, true};
+
+constexpr Align L = Align::Left;
+constexpr Align C = Align::Centre;
+
+using K = Kind;
+
+// The window, control by control. Positions and sizes in twips.
+constexpr std::array<ControlDesign, 43> controlTable{{
+    // name       kind                left  top   width height text                                                        font              align tool tip
+    // --- upper part: title, inputs, options, buttons, logo
+    {"Text15",   K::Caption,          120,  120, 7455,  375, "Pfarrmatriken-Suchprogramm für österreichische Pfarren",    sans975Bold,      C, ""},
+    {"Picture1", K::Picture,         7680,  120, 2175, 1380, "",                                                          windowFont,       L, "Programminformationen"},
+    {"Text5",    K::Caption,          120,  600, 5295,  375, "Eingabefelder für die Ortssuche",                           sans975Bold,      C, ""},
+    {"Command4", K::Button,          5520,  600, 2055,  345, "Eingabe &Löschen",                                          sans825,          C, ""},
+    {"Text6",    K::Caption,          120,  960, 2295,  285, "Ortsnamen (auch teilweise)",                                sans825,          C, ""},
+    {"Text37",   K::Caption,         2520,  960, 1455,  285, "Namenszusatz",                                              sans825,          C, ""},
+    {"Text36",   K::Caption,         4080,  960, 1335,  285, "Bundesland",                                                sans825,          C, ""},
+    {"Command2", K::Button,          5520,  960, 2055,  540, "&Suchergebnis auflisten",                                   sans825Bold,      C, ""},
+    {"Text10",   K::Input,            120, 1200, 2295,  300, "",                                                          windowFont,       L, "Bitte Eingeben"},
+    {"Text11",   K::Input,           2520, 1200, 1455,  300, "",                                                          windowFont,       L, ""},
+    {"Text38",   K::Input,           4080, 1200, 1335,  300, "",                                                          windowFont,       L, ""},
+    {"Option1",  K::Option,           120, 1560, 1215,  255, "beginnt",                                                   sans825,          L, ""},
+    {"Option2",  K::Option,          1320, 1560,  975,  255, "enthält",                                                   microsoftSans825, L, ""},
+    // --- middle part: header and result list
+    {"Text7",    K::Caption,          120, 1920, 9735,  285, "Liste der gefundenen Orte  der Pfarren        ",            sans825,          L, ""},
+    {"List1",    K::List,             120, 2175, 9735, 1200, "",                                                          windowFont,       L,
+     "Klicken Sie den gewünschten Ort an und Sie erhalten Details in den unteren Feldern."},
+    {"Hilfe",    K::Button,          8640, 3480, 1215,  615, "&Hilfe und Anweisung",                                      sans825,          C, ""},
+    {"Ende",     K::Button,          8640, 4200, 1215, 1335, "Programm &Beenden",                                         sans825Bold,      C, ""},
+    // --- detail area, column 1: place, district, state
+    {"Text1",    K::Caption,          120, 3480, 3495,  285, "Ort / Pfarre",                                              sans825,          L, ""},
+    {"Text4",    K::Value,            120, 3720, 3495,  375, "",                                                          serif1125Bold,    L, ""},
+    {"Text12",   K::Caption,          120, 4200, 3495,  285, "Bezirk",                                                    sans825,          L, ""},
+    {"Text16",   K::Value,            120, 4440, 3495,  375, "",                                                          serif1125Bold,    L, ""},
+    {"Text8",    K::Caption,          120, 4920, 3495,  285, "Bundeslandand",                                             sans825,          L, ""},
+    {"Text9",    K::Value,            120, 5160, 3495,  405, "",                                                          serif1125Bold,    L, ""},
+    // --- column 2: books
+    {"Text2",    K::EditableCaption, 3720, 3480, 1575,  285, "Taufbücher",                                                sans825,          L, ""},
+    {"Text19",   K::Value,           3720, 3720, 1575,  375, "",                                                          courier12Bold,    C, ""},
+    {"Text20",   K::Caption,         3720, 4200, 1575,  285, "Heiratsbücher",                                             sans825,          L, ""},
+    {"Text21",   K::Value,           3720, 4440, 1575,  375, "",                                                          courier12Bold,    C, ""},
+    {"Text22",   K::Caption,         3720, 4920, 1575,  285, "Sterbebuch",                                                sans825,          L, ""},
+    {"Text23",   K::Value,           3720, 5160, 1575,  375, "",                                                          courier12Bold,    C, ""},
+    // --- column 3: indexes
+    {"Text30",   K::Caption,         5400, 3480, 1575,  285, "Taufindex",                                                 sans825,          L, ""},
+    {"Text31",   K::Value,           5400, 3720, 1575,  375, "",                                                          courier12Bold,    C, ""},
+    {"Text32",   K::Caption,         5400, 4200, 1575,  285, "Heiratsindex",                                              sans825,          L, ""},
+    {"Text33",   K::Value,           5400, 4440, 1575,  375, "",                                                          courier12Bold,    C, ""},
+    {"Text34",   K::Caption,         5400, 4920, 1575,  285, "Sterbeindex",                                               sans825,          L, ""},
+    {"Text35",   K::Value,           5400, 5160, 1575,  375, "",                                                          courier12Bold,    C, ""},
+    // --- column 4: marriage files, banns, burial book
+    {"Text24",   K::Caption,         7080, 3480, 1455,  285, "Eheakten",                                                  sans825,          L, ""},
+    {"Text25",   K::Value,           7080, 3720, 1455,  375, "",                                                          courier12Bold,    C, ""},
+    {"Text26",   K::Caption,         7080, 4200, 1455,  285, "Eheverkündigung",                                           sans825,          L, ""},
+    {"Text27",   K::Value,           7080, 4440, 1455,  375, "",                                                          courier12Bold,    C, ""},
+    {"Text28",   K::Caption,         7080, 4920, 1455,  285, "Begräbnisbuch",                                             sans825,          L, ""},
+    {"Text29",   K::Value,           7080, 5160, 1455,  375, "",                                                          courier12Bold,    C, ""},
+    // --- remark
+    {"Text17",   K::Caption,          120, 5640, 9735,  285, "Bemerkung",                                                 sans825,          L, ""},
+    {"Text18",   K::Remark,           120, 5880, 9735, 1335, "",                                                          serif975Bold,     L, ""},
+}};
+
+constexpr std::array<const char*, 43> tabOrderTable{
+    "Text10", "Text11", "Text38", "Command2", "Ende", "Command4", "List1",
+    "Text5", "Text6", "Text15", "Text7", "Text37",
+    "Text1", "Text4", "Text8", "Text9", "Text12", "Text16", "Text17", "Text18", "Text2",
+    "Text19", "Text20", "Text21", "Text22", "Text23", "Text24", "Text25", "Text26", "Text27",
+    "Text28", "Text29", "Text30", "Text31", "Text32", "Text33", "Text34", "Text35",
+    "Hilfe", "Text36", "Picture1", "Option1", "Option2",
+};
+
+// The remark (field 7) lies between the books and the indexes in the record
+// but is shown at the bottom of the window.
+constexpr std::array<FieldBox, 13> fieldBoxTable{{
+    {"Text4", 0},    // place
+    {"Text16", 1},   // district
+    {"Text9", 2},    // state, spelled out
+    {"Text19", 3},   // baptism books
+    {"Text21", 4},   // marriage books
+    {"Text23", 5},   // death books
+    {"Text18", 6},   // remark, rewritten for display
+    {"Text31", 7},   // baptism index
+    {"Text33", 8},   // marriage index
+    {"Text35", 9},   // death index
+    {"Text25", 10},  // marriage files
+    {"Text27", 11},  // banns
+    {"Text29", 12},  // burial book
+}};
+
+constexpr FontDesign windowDefaultFont{Face::Courier, 9.75, false};
+
+void setBase(QWidget& widget, const QColor& colour)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Base, colour);
+    widget.setPalette(palette);
+}
+
+QLineEdit* lineBox(const ControlDesign& row, QWidget& window, bool readOnly)
+{
+    auto* box = new QLineEdit(&window);
+    box->setReadOnly(readOnly);
+    box->setAlignment((row.align == Align::Centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    box->setText(QString::fromUtf8(row.text));
+    box->setCursorPosition(0);
+    return box;
+}
+
+QWidget* create(const ControlDesign& row, QWidget& window)
+{
+    switch (row.kind) {
+    case Kind::Caption:
+    case Kind::EditableCaption: {
+        QLineEdit* box = lineBox(row, window, row.kind == Kind::Caption);
+        setBase(*box, captionColour());
+        return box;
+    }
+    case Kind::Input: {
+        QLineEdit* box = lineBox(row, window, false);
+        setBase(*box, inputColour());
+        return box;
+    }
+    case Kind::Value: {
+        QLineEdit* box = lineBox(row, window, true);
+        setBase(*box, systemWindowColour());
+        return box;
+    }
+    case Kind::Remark: {
+        auto* box = new QPlainTextEdit(&window);
+        box->setReadOnly(true);
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        box->setWordWrapMode(QTextOption::WordWrap);
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setBase(*box, systemWindowColour());
+        return box;
+    }
+    case Kind::Button: {
+        auto* button = new WrappingButton(QString::fromUtf8(row.text), &window);
+        // Enter and Escape have no window-wide meaning.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        return button;
+    }
+    case Kind::Option: {
+        auto* option = new QRadioButton(QString::fromUtf8(row.text), &window);
+        QPalette palette = option->palette();
+        palette.setColor(QPalette::Window, systemWindowColour());
+        option->setPalette(palette);
+        option->setBackgroundRole(QPalette::Window);
+        option->setAutoFillBackground(true);
+        return option;
+    }
+    case Kind::List: {
+        auto* list = new QListWidget(&window);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setSortingEnabled(true);
+        // Every line has the same height in the fixed-pitch font; this keeps
+        // a list of many thousand lines quick.
+        list->setUniformItemSizes(true);
+        setBase(*list, systemWindowColour());
+        return list;
+    }
+    case Kind::Picture:
+        return new LogoPicture(&window);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QColor windowColour() { return QColor(255, 192, 192); }
+QColor captionColour() { return QColor(255, 255, 192); }
+QColor inputColour() { return QColor(192, 255, 255); }
+QColor systemWindowColour() { return QApplication::palette().color(QPalette::Active, QPalette::Base); }
+
+std::span<const ControlDesign> controls() { return controlTable; }
+std::span<const char* const> tabOrder() { return tabOrderTable; }
+std::span<const FieldBox> fieldBoxes() { return fieldBoxTable; }
+
+QFont font(const FontDesign& design)
+{
+    QFont result;
+    switch (design.face) {
+    case Face::MsSans:
+        result.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"});
+        result.setStyleHint(QFont::SansSerif);
+        break;
+    case Face::MicrosoftSans:
+        result.setFamilies({"Microsoft Sans Serif", "MS Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"});
+        result.setStyleHint(QFont::SansSerif);
+        break;
+    case Face::TimesNewRoman:
+        result.setFamilies({"Times New Roman", "Liberation Serif", "DejaVu Serif"});
+        result.setStyleHint(QFont::Serif);
+        break;
+    case Face::Window:
+        return font(windowDefaultFont);
+    case Face::Courier:
+        result.setFamilies({"Courier", "Courier New", "Liberation Mono", "DejaVu Sans Mono"});
+        result.setStyleHint(QFont::Monospace);
+        result.setFixedPitch(true);
+        break;
+    }
+    result.setPointSizeF(design.points);
+    result.setBold(design.bold);
+    return result;
+}
+
+void build(QWidget& window)
+{
+    window.setWindowTitle(QString::fromUtf8(windowTitle.data(), qsizetype(windowTitle.size())));
+    // A close box, but no minimise and no maximise button; not resizable.
+    window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    window.setFixedSize(clientWidth, clientHeight);
+    window.setFont(font(windowDefaultFont));
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, windowColour());
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+
+    for (const ControlDesign& row : controlTable) {
+        QWidget* widget = create(row, window);
+        widget->setObjectName(QString::fromLatin1(row.name));
+        widget->setGeometry(pixels(row.left), pixels(row.top), pixels(row.width), pixels(row.height));
+        if (row.font.face != Face::Window)
+            widget->setFont(font(row.font));
+        if (*row.toolTip != '\0')
+            widget->setToolTip(QString::fromUtf8(row.toolTip));
+    }
+
+    QWidget* previous = nullptr;
+    for (const char* name : tabOrderTable) {
+        auto* widget = window.findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+        Q_ASSERT(widget);
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+}  // namespace design

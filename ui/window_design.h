@@ -1,0 +1,99 @@
+#pragma once
+
+// The design of the window: every control with its name, position, size,
+// text, font and tool tip, the colours, the keyboard order and which box shows
+// which record field. The whole design is the table in window_design.cpp; this
+// header only describes its rows and builds the controls from it.
+
+#include <QColor>
+#include <QFont>
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+class QWidget;
+
+namespace design {
+
+// Positions and sizes are in twips, as the window was drawn: 15 twips are
+// one pixel at 96 dpi.
+inline constexpr int twipsPerPixel = 15;
+constexpr int pixels(int twips) { return twips / twipsPerPixel; }
+
+// Client area 9975 x 7350 twips.
+inline constexpr int clientWidth = 665;
+inline constexpr int clientHeight = 490;
+
+// Three spaces, the program, two spaces, the version, 37 spaces and the
+// database's base name.
+inline constexpr std::string_view windowTitle =
+    "   Ortelan  Version 7                                     Suchdatei: velbrin-gesamt";
+
+QColor windowColour();   // RGB 255, 192, 192
+QColor captionColour();  // RGB 255, 255, 192
+QColor inputColour();    // RGB 192, 255, 255
+// The system's window background (normally white): value boxes, the remark
+// box, the list and the option buttons.
+QColor systemWindowColour();
+
+enum class Kind {
+    Caption,          // read-only single-line box in the caption colour
+    EditableCaption,  // the same, but the user may type into it
+    Input,            // editable single-line box in the input colour
+    Value,            // read-only single-line box showing one record field
+    Remark,           // read-only multi-line box with word wrap and scroll bar
+    Button,
+    Option,           // one of the two mode options
+    List,             // the sorted result list
+    Picture,          // the logo that opens the information box
+};
+
+enum class Face {
+    Window,           // the window's own font: "Courier" 9.75
+    MsSans,           // "MS Sans Serif"
+    MicrosoftSans,    // "Microsoft Sans Serif"
+    TimesNewRoman,    // "Times New Roman"
+    Courier,          // "Courier"
+};
+
+enum class Align { Left, Centre };
+
+struct FontDesign {
+    Face face = Face::Window;
+    double points = 0;  // unused for Face::Window
+    bool bold = false;
+};
+
+struct ControlDesign {
+    const char* name;  // object name, used by the code and the tests
+    Kind kind;
+    int left, top, width, height;  // twips
+    const char* text;   // UTF-8; buttons mark their access key with "&"
+    FontDesign font;
+    Align align;
+    const char* toolTip;  // UTF-8, empty for none
+};
+
+// Which value box shows which field of a ParishRecord (index into
+// ParishRecord::fields).
+struct FieldBox {
+    const char* box;
+    std::size_t field;
+};
+
+std::span<const ControlDesign> controls();
+// Tab order, starting with the control that has the focus when the window opens.
+std::span<const char* const> tabOrder();
+// The 13 value boxes, in record field order.
+std::span<const FieldBox> fieldBoxes();
+
+// A font with its fallbacks for systems that lack the designed family.
+QFont font(const FontDesign& font);
+
+// Creates every control of the table as a child of `window`, sets the
+// window's colour, font, title and fixed size, and the tab order. The
+// controls are found afterwards by their object names.
+void build(QWidget& window);
+
+}  // namespace design
