@@ -5,7 +5,6 @@
 
 #include <array>
 #include <string_view>
-#include <utility>
 
 namespace {
 
@@ -30,9 +29,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 8> stateName
     {"Vorarl", "Vorarlberg"},
 }};
 
-Outcome resultChanged(const std::filesystem::path& folder, std::string reason)
+Outcome resultChanged(const std::filesystem::path& folder)
 {
-    return Outcome::failure(Problem::ResultChanged, resultPath(folder), std::move(reason));
+    return Outcome::failure(Problem::ResultChanged, resultPath(folder));
 }
 
 }  // namespace
@@ -49,7 +48,7 @@ RecordLookup readFirstResult(const std::filesystem::path& folder)
         reader.readRecord(lookup.record);
     lookup.outcome = reader.close();
     if (lookup.outcome.ok() && empty)
-        lookup.outcome = resultChanged(folder, "ist leer");
+        lookup.outcome = resultChanged(folder);
     return lookup;
 }
 
@@ -69,7 +68,7 @@ RecordLookup findPickedRecord(const ListLine& line, const std::filesystem::path&
         lookup.record = record.toRecord();
     lookup.outcome = reader.close();
     if (lookup.outcome.ok() && !found)
-        lookup.outcome = resultChanged(folder, "enthält nicht mehr den gewählten Ort");
+        lookup.outcome = resultChanged(folder);
     return lookup;
 }
 

@@ -4,8 +4,9 @@
 #include <string>
 
 // What went wrong with a file, for the window to tell the user. Carries the
-// kind of failure, the file concerned and the system's own reason, if any, as
-// the system words it (UTF-8 or plain ASCII).
+// kind of failure, the file concerned and, where there is one, the reason as a
+// sentence: the system's own words (in the system's encoding, normally UTF-8)
+// or a German sentence of ours in UTF-8.
 enum class Problem {
     None,
     DatabaseMissing,     // the database file is not there

@@ -170,8 +170,8 @@ Outcome RegisterReader::open(const std::filesystem::path& file, FileRole role)
     if (status.type() != std::filesystem::file_type::regular)
         return Outcome::failure(unreadableProblem(role), file,
                                 status.type() == std::filesystem::file_type::directory
-                                    ? "ist ein Ordner, keine Datei"
-                                    : "ist keine normale Datei");
+                                    ? "Unter diesem Namen liegt ein Ordner, keine Datei."
+                                    : "Das ist keine gewöhnliche Datei, sondern etwa ein Gerät oder eine Pipe.");
 
     file_ = openForReading(file);
     if (!file_)
@@ -199,7 +199,8 @@ std::string RegisterReader::detectEncoding()
         utf8_ = true;
         start = 3;
     } else if (sample.starts_with("\xFF\xFE") || sample.starts_with("\xFE\xFF")) {
-        return "ist als UTF-16 (Unicode) gespeichert; bitte als Windows-1252 (ANSI) oder UTF-8 speichern";
+        return "Die Datei ist als UTF-16 (Unicode) gespeichert. Bitte speichern Sie sie als Windows-1252 "
+               "(ANSI) oder als UTF-8.";
     } else {
         utf8_ = looksLikeUtf8(sample);
     }
