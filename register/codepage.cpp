@@ -1,7 +1,9 @@
 #include "register/codepage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -32,20 +34,6 @@ std::optional<unsigned char> byteOf(char32_t codePoint)
     return std::nullopt;
 }
 
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 constexpr std::array<unsigned char, 256> makeLowerTable()
 {
     std::array<unsigned char, 256> table{};
@@ -66,14 +54,45 @@ constexpr std::array<unsigned char, 256> makeLowerTable()
 
 constexpr std::array<unsigned char, 256> lowerTable = makeLowerTable();
 
+// Each byte's place among all 256 when they are ordered by code point.
+std::array<unsigned char, 256> makeCodePointRanks()
+{
+    std::array<unsigned char, 256> bytes{};
+    for (int i = 0; i < 256; ++i)
+        bytes[i] = static_cast<unsigned char>(i);
+    std::sort(bytes.begin(), bytes.end(),
+              [](unsigned char a, unsigned char b) { return codePointOf(a) < codePointOf(b); });
+    std::array<unsigned char, 256> ranks{};
+    for (int i = 0; i < 256; ++i)
+        ranks[bytes[i]] = static_cast<unsigned char>(i);
+    return ranks;
+}
+
+const std::array<unsigned char, 256> codePointRanks = makeCodePointRanks();
+
 }  // namespace
 
 std::string toUtf8(std::string_view cp1252)
 {
-    std::string out;
-    out.reserve(cp1252.size() + cp1252.size() / 4);
-    for (char c : cp1252)
-        appendUtf8(out, codePointOf(static_cast<unsigned char>(c)));
+    std::string out(cp1252.size() * 3, '\0');
+    char* p = out.data();
+    for (const char c : cp1252) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            *p++ = c;
+            continue;
+        }
+        const char32_t cp = codePointOf(byte);
+        if (cp < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (cp >> 6));
+            *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            *p++ = static_cast<char>(0xE0 | (cp >> 12));
+            *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
     return out;
 }
 
@@ -172,6 +191,19 @@ bool looksLikeUtf8(std::string_view sample)
         i += step.length;
     }
     return multiByte > 0 && multiByte >= 4 * invalid;
+}
+
+bool lessByCodePoint(std::string_view a, std::string_view b)
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i + 8 <= common && std::memcmp(a.data() + i, b.data() + i, 8) == 0)
+        i += 8;
+    while (i < common && a[i] == b[i])
+        ++i;
+    if (i == common)
+        return a.size() < b.size();
+    return codePointRanks[static_cast<unsigned char>(a[i])] < codePointRanks[static_cast<unsigned char>(b[i])];
 }
 
 char lowerChar(char c)

@@ -41,6 +41,11 @@ std::size_t utf8ToCp1252(std::string_view in, char* out, std::size_t outSize, st
 // never is: there an umlaut is one byte that starts no valid UTF-8 sequence.
 bool looksLikeUtf8(std::string_view sample);
 
+// Orders two Windows-1252 texts as their Unicode characters are ordered, code
+// point by code point: the plain order of text in the window, where the list
+// shows them.
+bool lessByCodePoint(std::string_view a, std::string_view b);
+
 // Lowers one Windows-1252 character: A-Z, À-Þ (without ×), Š, Œ, Ž and Ÿ become
 // their lower-case letters; every other character stays as it is.
 char lowerChar(char c);

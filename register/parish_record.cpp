@@ -3,6 +3,7 @@
 #include "register/record_view.h"
 
 #include <cstdint>
+#include <cstring>
 
 std::uint64_t fingerprint(const ParishRecord& record)
 {
@@ -11,20 +12,26 @@ std::uint64_t fingerprint(const ParishRecord& record)
 
 std::uint64_t fingerprint(const RecordView& record)
 {
-    // FNV-1a over the fields, each followed by its length, so that moving a
-    // character from one field to the next changes the fingerprint.
-    std::uint64_t hash = 14695981039346656037ull;
-    auto mix = [&hash](unsigned char byte) {
-        hash ^= byte;
-        hash *= 1099511628211ull;
+    // Eight bytes at a time, each field followed by its length, so that
+    // moving a character from one field to the next changes the result.
+    constexpr std::uint64_t prime = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    auto mix = [&hash](std::uint64_t word) {
+        hash = (hash ^ word) * prime;
+        hash ^= hash >> 29;
     };
-    for (std::size_t i = 0; i < ParishRecord::fieldCount; ++i) {
-        const std::string_view value = record.fields[i];
-        for (unsigned char c : value)
-            mix(c);
-        std::uint64_t length = value.size();
-        for (int shift = 0; shift < 64; shift += 8)
-            mix(static_cast<unsigned char>(length >> shift));
+    for (const std::string_view value : record.fields) {
+        std::size_t i = 0;
+        for (; i + 8 <= value.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, value.data() + i, 8);
+            mix(word);
+        }
+        std::uint64_t tail = 0;
+        for (std::size_t k = 0; i + k < value.size(); ++k)
+            tail |= static_cast<std::uint64_t>(static_cast<unsigned char>(value[i + k])) << (8 * k);
+        mix(tail);
+        mix(value.size());
     }
     return hash;
 }

@@ -2,6 +2,7 @@
 
 #include "present/list_line.h"
 #include "present/record_details.h"
+#include "register/codepage.h"
 #include "register/register_files.h"
 #include "search/search_messages.h"
 #include "search/search_query.h"
@@ -21,11 +22,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
+#include <vector>
 
-// Each list item keeps the whole ListLine it shows, so a pick can hand it
-// back to the core unchanged.
-Q_DECLARE_METATYPE(ListLine)
 
 // The artwork is compiled into this static library; initialising it here
 // keeps it linked into every program that opens the window.
@@ -169,27 +170,14 @@ void MainWindow::searchCommand()
         return;
     }
 
-    const ResultLines result = readResultLines(folder_);
+    ResultLines result = readResultLines(folder_);
     if (!result.outcome.ok()) {
         showFailure(result.outcome);
         return;
     }
     setLine(Text7, fromCp1252(listHeader()));
-    {
-        // One sort after the last line rather than one per line.
-        fillingList_ = true;
-        List1->setSortingEnabled(false);
-        for (const ListLine& line : result.lines) {
-            auto* item = new QListWidgetItem(fromCp1252(line.text));
-            item->setData(listLineRole, QVariant::fromValue(line));
-            List1->addItem(item);
-        }
-        // Turning sorting back on does not sort what is already there.
-        List1->setSortingEnabled(true);
-        List1->sortItems(Qt::AscendingOrder);
-        fillingList_ = false;
-    }
-    hitCount = result.lines.size();
+    fillList(std::move(result.lines));
+    hitCount = listLines_.size();
 
     if (hitCount == 1) {
         const RecordLookup first = readFirstResult(folder_);
@@ -206,6 +194,32 @@ void MainWindow::searchCommand()
     }
 }
 
+void MainWindow::fillList(std::vector<ListLine> lines)
+{
+    // The list shows its lines sorted as the control's own sorted mode sorts
+    // them, by code point; sorting them once here and adding them in turn
+    // gives the same list without the sorted mode's cost per line.
+    listLines_ = std::move(lines);
+    std::vector<std::pair<std::string_view, int>> order;
+    order.reserve(listLines_.size());
+    for (std::size_t i = 0; i < listLines_.size(); ++i)
+        order.emplace_back(listLines_[i].text, static_cast<int>(i));
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return lessByCodePoint(a.first, b.first); });
+
+    fillingList_ = true;
+    List1->setUpdatesEnabled(false);
+    for (const auto& [text, index] : order) {
+        // Each item keeps the number of its ListLine, so a pick hands that
+        // line back to the core unchanged.
+        auto* item = new QListWidgetItem(fromCp1252(listLines_[index].text));
+        item->setData(listLineRole, index);
+        List1->addItem(item);
+    }
+    List1->setUpdatesEnabled(true);
+    fillingList_ = false;
+}
+
 void MainWindow::pickCommand()
 {
     if (fillingList_)
@@ -218,7 +232,8 @@ void MainWindow::pickCommand()
     setLine(Text17, QString::fromUtf8(remarksCaption));
     Text18->setPlainText(QString());
 
-    const RecordLookup picked = findPickedRecord(item->data(listLineRole).value<ListLine>(), folder_);
+    const auto index = static_cast<std::size_t>(item->data(listLineRole).toInt());
+    const RecordLookup picked = findPickedRecord(listLines_.at(index), folder_);
     if (!picked.outcome.ok()) {
         showFailure(picked.outcome);
         return;
@@ -278,6 +293,7 @@ void MainWindow::resetResultArea()
 {
     fillingList_ = true;
     List1->clear();
+    listLines_.clear();
     fillingList_ = false;
     hitCount = 0;
     for (QWidget* box : fieldBoxes_)

@@ -13,6 +13,7 @@
 // the core reports as an Outcome is shown as a German message box
 // (failure_message.h); every message box goes through the MessagePresenter.
 
+#include "present/list_line.h"
 #include "register/parish_record.h"
 #include "ui/message_presenter.h"
 
@@ -23,6 +24,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 class LogoPicture;
 class QLineEdit;
@@ -70,6 +72,8 @@ private:
     // Text38 changed: applies the state-field completion.
     void completeState(const QString& text);
 
+    // Puts the lines into List1 in the list's sorted order.
+    void fillList(std::vector<ListLine> lines);
     // Puts the 13 fields of `currentRecord`, prepared for display, into the
     // value boxes.
     void showCurrentRecord();
@@ -87,6 +91,9 @@ private:
     ParishRecord currentRecord;
     std::size_t hitCount = 0;
     QString InfoText;
+    // The lines of List1 in the order of the result file; each item holds
+    // the number of its line here.
+    std::vector<ListLine> listLines_;
 
     // Controls by their design names.
     QLineEdit* Text7 = nullptr;

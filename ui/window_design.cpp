@@ -182,7 +182,10 @@ QWidget* create(const ControlDesign& row, QWidget& window)
     case Kind::List: {
         auto* list = new QListWidget(&window);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setSortingEnabled(true);
+        // Sorted: the window adds each search's lines in the order the
+        // control's own sorted mode gives (MainWindow::fillList), at a
+        // fraction of its cost for a long list.
+        list->setSortingEnabled(false);
         // Every line has the same height in the fixed-pitch font; this keeps
         // a list of many thousand lines quick.
         list->setUniformItemSizes(true);
