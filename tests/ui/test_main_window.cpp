@@ -68,6 +68,7 @@ private slots:
     void singleMatchFillsEveryBox_data();
     void singleMatchFillsEveryBox();
     void fillingAndEmptyingTheListPicksNothing();
+    void listIsInTheListControlsSortedOrder();
     void matchModeComesFromTheOptions_data();
     void matchModeComesFromTheOptions();
     void noInputKeepsListAndDetails_data();
@@ -121,6 +122,29 @@ void TestMainWindow::roadOfOneRequest()
                             "1819 bis 1940 und einen Namensindex (Kaspar Mulde) von  1784-1850 in den "
                             "Genealogieforschungsstellen der Velmora zum Auswerten."));
     QCOMPARE(f.window->focusWidget(), text10);
+}
+
+// The window orders a search's lines itself; they must stand exactly as the
+// list control's own sorted mode would place them, umlauts, the euro sign and
+// other characters beyond Latin-1 included.
+void TestMainWindow::listIsInTheListControlsSortedOrder()
+{
+    WindowFixture f;
+    std::vector<Fields> records;
+    for (const char* place : {"Zell", "Öblarn", "€uro", "Šentjakob", "aflenz", "Oberwölz", "Ötz", "St. Ägid",
+                              "Zell", "…dorf", "Ebenfurth", "Œdenburg", "ÿbbs", "Ybbs"}) {
+        records.push_back({place, "Bezirk", "Stmk", "", "", "", "", "", "", "", "", "", ""});
+    }
+    writeDatabase(f.file("velbrin-gesamt.txt"), records);
+    search(f, QString(), QStringLiteral("st"));
+
+    const QStringList shown = listTexts(f.control<QListWidget>("List1"));
+    QCOMPARE(shown.size(), int(records.size()));
+    QListWidget reference;
+    reference.setSortingEnabled(true);
+    for (const QString& line : shown)
+        reference.addItem(line);
+    QCOMPARE(shown, listTexts(&reference));
 }
 
 void TestMainWindow::pickShowsTheRecordOfTheLine_data()
