@@ -59,10 +59,9 @@ FailureMessage failureMessage(const Outcome& outcome, const std::filesystem::pat
     case Problem::DatabaseUnreadable:
         message.title = QStringLiteral("Datenbank nicht lesbar");
         message.text = QStringLiteral(
-            "Die Datenbank %1 im Ordner\n%2\nkann nicht geöffnet werden: Sie ist keine "
-            "gewöhnliche Datei, oder das Lesen ist nicht erlaubt.\n"
-            "Bitte ersetzen Sie sie durch eine gültige Datenbank oder prüfen Sie die "
-            "Zugriffsrechte.").arg(name, where);
+            "Die Datenbank %1 im Ordner\n%2\nkann nicht gelesen werden.\n"
+            "Bitte ersetzen Sie sie durch eine gültige Datenbank oder prüfen Sie, ob das "
+            "Lesen der Datei erlaubt ist.").arg(name, where);
         break;
     case Problem::DatabaseReadFailed:
         message.title = QStringLiteral("Fehler beim Lesen der Datenbank");
