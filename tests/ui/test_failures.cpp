@@ -100,7 +100,7 @@ void TestFailures::messages_data()
     QTest::newRow("database missing") << int(Problem::DatabaseMissing) << "Datenbank nicht gefunden"
                                       << "velbrin-gesamt.txt" << true << "kopieren Sie die Datenbank";
     QTest::newRow("database unreadable") << int(Problem::DatabaseUnreadable) << "Datenbank nicht lesbar"
-                                         << "velbrin-gesamt.txt" << true << "Zugriffsrechte";
+                                         << "velbrin-gesamt.txt" << true << "Lesen der Datei erlaubt";
     QTest::newRow("database read failed") << int(Problem::DatabaseReadFailed) << "Fehler beim Lesen der Datenbank"
                                           << "velbrin-gesamt.txt" << false << "Datenträger";
     QTest::newRow("result not writable") << int(Problem::ResultNotWritable) << "Ergebnisdatei nicht schreibbar"
