@@ -15,17 +15,11 @@
 #include <QTest>
 
 #include <filesystem>
+#include <memory>
 
 using namespace uitest;
 
 namespace {
-
-void clickRow(QListWidget* list, int row)
-{
-    QListWidgetItem* item = list->item(row);
-    QVERIFY(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-}
 
 void search(WindowFixture& f, const char* place, const char* state)
 {
@@ -204,6 +198,8 @@ void TestFailures::failedPick_data()
     QTest::newRow("result file emptied") << "empty" << "Liste nicht mehr aktuell";
     QTest::newRow("result file rewritten") << "rewrite" << "Liste nicht mehr aktuell";
     QTest::newRow("result file replaced by a folder") << "folder" << "Ergebnisdatei nicht lesbar";
+    QTest::newRow("a second copy started in the folder") << "second copy" << "Liste nicht mehr aktuell";
+    QTest::newRow("a second copy searched in the folder") << "second copy searched" << "Liste nicht mehr aktuell";
 }
 
 void TestFailures::failedPick()
@@ -228,6 +224,18 @@ void TestFailures::failedPick()
         writeDatabase(result, others);
     } else if (change == "folder") {
         replaceByFolder(result);
+    }
+    // Another copy of the program in the same folder deletes the result file
+    // when it starts and rewrites it when it searches.
+    std::unique_ptr<MainWindow> second;
+    if (change.startsWith(QLatin1String("second copy"))) {
+        second = std::make_unique<MainWindow>(fsPath(f.dir.path()));
+        second->setMessagePresenter(&f.messages);
+    }
+    if (change == "second copy searched") {
+        second->findChild<QLineEdit*>(QStringLiteral("Text10"))->setText(QStringLiteral("neukirchen"));
+        second->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+        QCOMPARE(second->findChild<QListWidget*>(QStringLiteral("List1"))->count(), 2);
     }
 
     clickRow(f.control<QListWidget>("List1"), 2);

@@ -31,14 +31,6 @@ QString header()
     return QString::fromUtf8(toUtf8(listHeader()).c_str());
 }
 
-void clickRow(QListWidget* list, int row)
-{
-    QListWidgetItem* item = list->item(row);
-    QVERIFY(item);
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-}
-
 // Types the inputs and presses the search button.
 void search(WindowFixture& f, const QString& place, const QString& state = {}, const QString& addition = {})
 {

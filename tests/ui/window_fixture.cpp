@@ -100,6 +100,14 @@ void typeText(QWidget* widget, const QString& text)
     }
 }
 
+void clickRow(QListWidget* list, int row)
+{
+    QListWidgetItem* item = list->item(row);
+    QVERIFY(item);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
 QStringList listTexts(const QWidget* widget)
 {
     QStringList texts;

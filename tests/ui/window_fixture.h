@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class QListWidget;
 class QWidget;
 
 namespace uitest {
@@ -71,6 +72,9 @@ struct WindowFixture {
 // Types a text into a widget, one key event per character with the
 // character as its text, so that umlauts arrive as typed.
 void typeText(QWidget* widget, const QString& text);
+
+// Clicks a line of a list with the mouse, as a user picks it.
+void clickRow(QListWidget* list, int row);
 
 // The texts of all lines of a list, top to bottom.
 QStringList listTexts(const QWidget* list);
