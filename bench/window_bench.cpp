@@ -1,0 +1,169 @@
+// Speed of the window's search and pick commands, end to end: the search
+// button runs the search, reads the result file back and fills the list;
+// selecting a line shows its record. The window is real (Qt Widgets on the
+// "offscreen" platform unless QT_QPA_PLATFORM says otherwise), its messages
+// go to a presenter that counts them instead of showing boxes.
+//
+//   window_bench [--register_dir=DIR] [Google Benchmark flags]
+//
+// A timed search ends when the events it left (the list's layout and
+// painting) have been processed.
+
+#include "bench_registers.h"
+
+#include "ui/main_window.h"
+#include "ui/message_presenter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr std::size_t smallDatabase = 10'000;
+constexpr std::size_t largeDatabase = 1'000'000;
+
+class CountingMessages final : public MessagePresenter {
+public:
+    void show(QWidget*, const QString& title, const QString&) override
+    {
+        ++count;
+        last = title;
+    }
+    int count = 0;
+    QString last;
+};
+
+QString fromBytes(const std::string& cp1252)
+{
+    return QString::fromLatin1(cp1252.data(), static_cast<qsizetype>(cp1252.size()));
+}
+
+template <typename T> T* control(const MainWindow& window, const char* name)
+{
+    return window.findChild<T*>(QString::fromLatin1(name));
+}
+
+// A shown window on the database of `records` records, its fields holding
+// the query.
+struct Window {
+    CountingMessages messages;
+    std::unique_ptr<MainWindow> window;
+
+    Window(std::size_t records, const SearchQuery& query)
+        : window(std::make_unique<MainWindow>(bench::databaseFolder(records)))
+    {
+        window->setMessagePresenter(&messages);
+        window->setExitHook([] {});
+        window->show();
+        // The benchmark queries hold only Latin-1 characters.
+        control<QLineEdit>(*window, "Text10")->setText(fromBytes(query.placeText));
+        control<QLineEdit>(*window, "Text11")->setText(fromBytes(query.addition));
+        control<QLineEdit>(*window, "Text38")->setText(fromBytes(query.stateText));
+        control<QRadioButton>(*window, query.mode == MatchMode::Contains ? "Option2" : "Option1")->setChecked(true);
+        QApplication::processEvents();
+    }
+
+    bool fieldsHold(const SearchQuery& query) const
+    {
+        return control<QLineEdit>(*window, "Text10")->text() == fromBytes(query.placeText)
+               && control<QLineEdit>(*window, "Text38")->text() == fromBytes(query.stateText);
+    }
+
+    void search()
+    {
+        control<QPushButton>(*window, "Command2")->click();
+        QApplication::processEvents();
+    }
+
+    QListWidget* list() const { return control<QListWidget>(*window, "List1"); }
+};
+
+void searchCommand(benchmark::State& state, std::size_t records, const SearchQuery& query)
+{
+    Window window(records, query);
+    if (!window.fieldsHold(query)) {
+        state.SkipWithError("the input fields do not hold the query");
+        return;
+    }
+    const std::uint64_t bytes = bench::fileSize(bench::databaseFolder(records) / "velbrin-gesamt.txt");
+    for (auto _ : state)
+        window.search();
+    if (window.messages.count > 0) {
+        state.SkipWithError(("the window showed a message: " + window.messages.last.toStdString()).c_str());
+        return;
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+    state.counters["list lines"] = window.list()->count();
+}
+
+// Selecting a line near the end of a long list shows its record.
+void pickCommand(benchmark::State& state, std::size_t records, const SearchQuery& query)
+{
+    Window window(records, query);
+    window.search();
+    QListWidget* list = window.list();
+    if (window.messages.count > 0 || list->count() < 10) {
+        state.SkipWithError("the search gave no list to pick from");
+        return;
+    }
+    const int rows[2] = {list->count() - 5, list->count() - 6};
+    int turn = 0;
+    for (auto _ : state) {
+        list->setCurrentRow(rows[turn]);  // a changed selection runs the pick command
+        turn ^= 1;
+        QApplication::processEvents();
+    }
+    if (window.messages.count > 0) {
+        state.SkipWithError(("the window showed a message: " + window.messages.last.toStdString()).c_str());
+        return;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["list lines"] = list->count();
+}
+
+void registerAll()
+{
+    for (const std::size_t records : {smallDatabase, largeDatabase}) {
+        const std::string size = "/records:" + std::to_string(records);
+        for (const auto& named : bench::queries()) {
+            benchmark::RegisterBenchmark(("window/search/" + std::string(named.name) + size).c_str(),
+                                         [records, query = named.query](benchmark::State& state) {
+                                             searchCommand(state, records, query);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+        const auto& largest = bench::queries()[2];
+        benchmark::RegisterBenchmark(("window/pick_nearEnd/" + std::string(largest.name) + size).c_str(),
+                                     [records, query = largest.query](benchmark::State& state) {
+                                         pickCommand(state, records, query);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::takeArguments(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    QApplication app(argc, argv);
+    registerAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
