@@ -28,6 +28,14 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 bool isItemEnd(char c) { return c == ',' || c == '\r' || c == '\n'; }
 
+// Appends [start, end) to an item without letting it grow past the longest
+// field kept.
+void appendCapped(std::string& out, const char* start, const char* end)
+{
+    const std::size_t room = RegisterReader::maxFieldSize - std::min(out.size(), RegisterReader::maxFieldSize);
+    out.append(start, std::min<std::size_t>(room, static_cast<std::size_t>(end - start)));
+}
+
 const char* findItemEnd(const char* p, const char* end)
 {
     while (p != end && !isItemEnd(*p))
@@ -350,11 +358,11 @@ RegisterReader::Item RegisterReader::readItem(std::string& out)
             const char* end = buffer_.data() + len_;
             const char* quote = findQuote(start, end);
             if (quote) {
-                out.append(start, quote);
+                appendCapped(out, start, quote);
                 pos_ = quote - buffer_.data() + 1;
                 break;
             }
-            out.append(start, end);
+            appendCapped(out, start, end);
             pos_ = len_;
         }
         while (fill()) {
@@ -370,7 +378,7 @@ RegisterReader::Item RegisterReader::readItem(std::string& out)
     while (fill()) {
         const char* start = buffer_.data() + pos_;
         const char* stop = findItemEnd(start, buffer_.data() + len_);
-        out.append(start, stop);
+        appendCapped(out, start, stop);
         pos_ = stop - buffer_.data();
         if (pos_ < len_) {
             ending = consumeItemEnd();
@@ -499,7 +507,7 @@ RegisterReader::Scan RegisterReader::scanCommonLine(RecordView& view)
             bits &= lowBits(static_cast<std::ptrdiff_t>(close % 64 + 1));
         quotes += bitCount(bits);
     }
-    if (quotes != 2 * static_cast<int>(ParishRecord::fieldCount))
+    if (quotes != 2 * static_cast<int>(ParishRecord::fieldCount) || close - open >= maxFieldSize)
         return Scan::NotCommon;
 
     std::size_t after = close + 1;

@@ -35,6 +35,10 @@ enum class FileRole { Database, Result };
 class RegisterReader {
 public:
     static constexpr std::size_t defaultBufferSize = 1 << 16;
+    // A field keeps at most this many characters; the rest of a longer item
+    // (only ever a stray quote that never closes, or binary data) is passed
+    // over, so that memory stays small whatever the file holds.
+    static constexpr std::size_t maxFieldSize = 1 << 16;
 
     explicit RegisterReader(std::size_t bufferSize = defaultBufferSize);
     ~RegisterReader();

@@ -172,6 +172,25 @@ TEST(RegisterRead, commonLinesReadTheSameEitherWay)
     }
 }
 
+// An item longer than any field (a quote that never closes, binary data) is
+// cut, so that memory stays small; the records around it are whole.
+TEST(RegisterRead, cutsAnItemLongerThanAnyField)
+{
+    const std::string huge(RegisterReader::maxFieldSize + 5000, 'x');
+    for (const std::size_t bufferSize : {std::size_t{7}, std::size_t{1} << 16, std::size_t{1} << 20}) {
+        const auto records = readAllViews(thirteen("a") + "\r\n\"" + huge + "\",\"next\"\r\n" + thirteen("b")
+                                              + "\r\n" + thirteen(huge) + "\r\n" + huge + "\r\n\"" + huge,
+                                          bufferSize);
+        ASSERT_EQ(records.size(), 6u) << bufferSize;
+        EXPECT_EQ(records[0], recordOf(numbered("a")));
+        EXPECT_EQ(records[1], recordOf({huge.substr(0, RegisterReader::maxFieldSize), "next"}));
+        EXPECT_EQ(records[2], recordOf(numbered("b")));
+        EXPECT_EQ(records[3], recordOf(numbered(huge.substr(0, RegisterReader::maxFieldSize))));
+        EXPECT_EQ(records[4], recordOf({huge.substr(0, RegisterReader::maxFieldSize)}));
+        EXPECT_EQ(records[5], recordOf({huge.substr(0, RegisterReader::maxFieldSize)}));
+    }
+}
+
 TEST(RegisterRead, seekResumesAtARecord)
 {
     const std::string input = thirteen("a") + "\r\n\r\n" + thirteen("b") + "\n" + "c,d\r\n";
