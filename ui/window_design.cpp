@@ -3,6 +3,8 @@
 #include "ui/logo_picture.h"
 #include "ui/wrapping_button.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -114,7 +116,53 @@ constexpr std::array<FieldBox, 13> fieldBoxTable{{
     {"Text29", 12},  // burial book
 }};
 
+// What a screen reader calls each input and value box: the text of the
+// caption box above it, following the caption when it changes (the remark's
+// caption changes with what the remark box shows), or a fixed name where the
+// caption does not name the box.
+struct AccessibleName {
+    const char* box;
+    const char* caption;  // nullptr: the fixed name
+    const char* name;
+};
+
+constexpr std::array<AccessibleName, 17> accessibleNameTable{{
+    {"Text10", "Text6", nullptr},
+    {"Text11", "Text37", nullptr},
+    {"Text38", "Text36", nullptr},
+    // The list's caption box becomes the column header after a search.
+    {"List1", nullptr, "Liste der gefundenen Orte"},
+    {"Text4", "Text1", nullptr},
+    {"Text16", "Text12", nullptr},
+    // Its caption box reads "Bundeslandand".
+    {"Text9", nullptr, "Bundesland"},
+    {"Text19", "Text2", nullptr},
+    {"Text21", "Text20", nullptr},
+    {"Text23", "Text22", nullptr},
+    {"Text31", "Text30", nullptr},
+    {"Text33", "Text32", nullptr},
+    {"Text35", "Text34", nullptr},
+    {"Text25", "Text24", nullptr},
+    {"Text27", "Text26", nullptr},
+    {"Text29", "Text28", nullptr},
+    {"Text18", "Text17", nullptr},
+}};
+
 constexpr FontDesign windowDefaultFont{Face::Courier, 9.75, false};
+
+// Marks the window that build() made.
+constexpr const char* designedWindowProperty = "ortelanDesignedWindow";
+
+// Assistive technology is told that the window is a window (a frame on the
+// desktop, with its title), not the plain pane Qt takes a top-level QWidget
+// for.
+QAccessibleInterface* windowAccessible(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget && widget->isWindow() && widget->property(designedWindowProperty).toBool())
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
+}
 
 void setBase(QWidget& widget, const QColor& colour)
 {
@@ -240,6 +288,10 @@ QFont font(const FontDesign& design)
 
 void build(QWidget& window)
 {
+    // Before anything that tells assistive technology about the window.
+    static const bool windowAccessibleInstalled = (QAccessible::installFactory(windowAccessible), true);
+    Q_UNUSED(windowAccessibleInstalled);
+    window.setProperty(designedWindowProperty, true);
     window.setWindowTitle(QString::fromUtf8(windowTitle.data(), qsizetype(windowTitle.size())));
     // A close box, but no minimise and no maximise button; not resizable.
     window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -259,6 +311,23 @@ void build(QWidget& window)
             widget->setFont(font(row.font));
         if (*row.toolTip != '\0')
             widget->setToolTip(QString::fromUtf8(row.toolTip));
+        // The logo has no text; its tool tip says what it does.
+        if (row.kind == Kind::Picture)
+            widget->setAccessibleName(QString::fromUtf8(row.toolTip));
+    }
+
+    for (const AccessibleName& row : accessibleNameTable) {
+        auto* box = window.findChild<QWidget*>(QString::fromLatin1(row.box), Qt::FindDirectChildrenOnly);
+        Q_ASSERT(box);
+        if (!row.caption) {
+            box->setAccessibleName(QString::fromUtf8(row.name));
+            continue;
+        }
+        auto* caption = window.findChild<QLineEdit*>(QString::fromLatin1(row.caption), Qt::FindDirectChildrenOnly);
+        Q_ASSERT(caption);
+        box->setAccessibleName(caption->text().trimmed());
+        QObject::connect(caption, &QLineEdit::textChanged, box,
+                         [box](const QString& text) { box->setAccessibleName(text.trimmed()); });
     }
 
     QWidget* previous = nullptr;

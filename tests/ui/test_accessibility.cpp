@@ -1,9 +1,10 @@
 // What assistive technology learns about the window, read through Qt's
-// accessibility interfaces: every input and value box is named by its
-// caption (the remark box's name follows its changing caption), the list by
-// what it lists, and the logo is a push button named "Programminformationen"
-// that opens the information box by click, by the accessible press action
-// and by Space, Return or Enter once the Tab key has reached it.
+// accessibility interfaces: the window is a window; every input and value
+// box is named by its caption (the remark box's name follows its changing
+// caption), the list by what it lists; and the logo is a push button named
+// "Programminformationen" that opens the information box by click, by the
+// accessible press action and by Space, Return or Enter once the Tab key has
+// reached it, and that looks as always after a click.
 
 #include "window_fixture.h"
 
@@ -39,6 +40,7 @@ class TestAccessibility : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void windowIsAWindow();
     void boxesCarryTheirCaptions_data();
     void boxesCarryTheirCaptions();
     void remarkBoxFollowsItsCaption();
@@ -50,12 +52,20 @@ private slots:
     void logoLooksTheSameAfterAClick();
 
 private:
+    // Makes the shared window the active one again (the tests with windows
+    // of their own take the activation away).
+    void activate();
+
     WindowFixture* f = nullptr;
 };
 
 void TestAccessibility::initTestCase()
 {
     f = new WindowFixture;
+}
+
+void TestAccessibility::activate()
+{
     f->window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f->window.get()));
 }
@@ -63,6 +73,16 @@ void TestAccessibility::initTestCase()
 void TestAccessibility::cleanupTestCase()
 {
     delete f;
+}
+
+void TestAccessibility::windowIsAWindow()
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(f->window.get());
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Window);
+    QCOMPARE(iface->text(QAccessible::Name), f->window->windowTitle());
+    // Every box is one of its children.
+    QCOMPARE(accessible(*f, "Text19")->parent(), iface);
 }
 
 void TestAccessibility::boxesCarryTheirCaptions_data()
@@ -174,6 +194,7 @@ void TestAccessibility::keysOpenTheInformation()
     QFETCH(int, modifiers);
     QFETCH(int, boxes);
 
+    activate();
     // Picture1 comes after the state caption Text36 in the tab order.
     auto* logo = f->control<LogoPicture>("Picture1");
     f->control<QWidget>("Text36")->setFocus(Qt::OtherFocusReason);
@@ -187,6 +208,7 @@ void TestAccessibility::keysOpenTheInformation()
 
 void TestAccessibility::logoLooksTheSameAfterAClick()
 {
+    activate();
     auto* logo = f->control<LogoPicture>("Picture1");
     f->control<QWidget>("Text10")->setFocus(Qt::OtherFocusReason);
     const QImage unfocused = logo->grab().toImage();
