@@ -34,25 +34,6 @@ std::optional<unsigned char> byteOf(char32_t codePoint)
     return std::nullopt;
 }
 
-constexpr std::array<unsigned char, 256> makeLowerTable()
-{
-    std::array<unsigned char, 256> table{};
-    for (int i = 0; i < 256; ++i)
-        table[i] = static_cast<unsigned char>(i);
-    for (int c = 'A'; c <= 'Z'; ++c)
-        table[c] = static_cast<unsigned char>(c + 32);
-    for (int c = 0xC0; c <= 0xDE; ++c) {
-        if (c != 0xD7)
-            table[c] = static_cast<unsigned char>(c + 32);
-    }
-    table[0x8A] = 0x9A;  // Š
-    table[0x8C] = 0x9C;  // Œ
-    table[0x8E] = 0x9E;  // Ž
-    table[0x9F] = 0xFF;  // Ÿ
-    return table;
-}
-
-constexpr std::array<unsigned char, 256> lowerTable = makeLowerTable();
 
 // Each byte's place among all 256 when they are ordered by code point.
 std::array<unsigned char, 256> makeCodePointRanks()
@@ -204,11 +185,6 @@ bool lessByCodePoint(std::string_view a, std::string_view b)
     if (i == common)
         return a.size() < b.size();
     return codePointRanks[static_cast<unsigned char>(a[i])] < codePointRanks[static_cast<unsigned char>(b[i])];
-}
-
-char lowerChar(char c)
-{
-    return static_cast<char>(lowerTable[static_cast<unsigned char>(c)]);
 }
 
 std::string lowered(std::string_view cp1252)

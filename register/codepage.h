@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -46,9 +47,34 @@ bool looksLikeUtf8(std::string_view sample);
 // shows them.
 bool lessByCodePoint(std::string_view a, std::string_view b);
 
+namespace codepage_detail {
+constexpr std::array<unsigned char, 256> makeLowerTable()
+{
+    std::array<unsigned char, 256> table{};
+    for (int i = 0; i < 256; ++i)
+        table[i] = static_cast<unsigned char>(i);
+    for (int c = 'A'; c <= 'Z'; ++c)
+        table[c] = static_cast<unsigned char>(c + 32);
+    for (int c = 0xC0; c <= 0xDE; ++c) {
+        if (c != 0xD7)
+            table[c] = static_cast<unsigned char>(c + 32);
+    }
+    table[0x8A] = 0x9A;  // Š
+    table[0x8C] = 0x9C;  // Œ
+    table[0x8E] = 0x9E;  // Ž
+    table[0x9F] = 0xFF;  // Ÿ
+    return table;
+}
+
+inline constexpr std::array<unsigned char, 256> lowerTable = makeLowerTable();
+}  // namespace codepage_detail
+
 // Lowers one Windows-1252 character: A-Z, À-Þ (without ×), Š, Œ, Ž and Ÿ become
 // their lower-case letters; every other character stays as it is.
-char lowerChar(char c);
+inline char lowerChar(char c)
+{
+    return static_cast<char>(codepage_detail::lowerTable[static_cast<unsigned char>(c)]);
+}
 
 // Lowers every character of a Windows-1252 text with lowerChar.
 std::string lowered(std::string_view cp1252);
