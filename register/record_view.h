@@ -14,6 +14,10 @@ struct RecordView {
     // Known to hold no double quote in any field (set by the reader when it
     // took the record from a line of quoted fields).
     bool quoteFree = false;
+    // The line the record was read from, line end included, when it is
+    // exactly the line the writer writes for these fields (set by the reader
+    // only; empty otherwise).
+    std::string_view line;
 
     RecordView() = default;
     explicit RecordView(const ParishRecord& record)

@@ -511,6 +511,7 @@ RegisterReader::Scan RegisterReader::scanCommonLine(RecordView& view)
         return Scan::NotCommon;
 
     std::size_t after = close + 1;
+    bool crLf = false;
     if (after == len_) {
         if (!exhausted_)
             return Scan::NeedMore;
@@ -523,6 +524,7 @@ RegisterReader::Scan RegisterReader::scanCommonLine(RecordView& view)
                 return Scan::NeedMore;
         } else if (data[after] == '\n') {
             ++after;
+            crLf = true;
         }
     } else {
         return Scan::NotCommon;
@@ -536,6 +538,8 @@ RegisterReader::Scan RegisterReader::scanCommonLine(RecordView& view)
         view.fields[k] = field(separators[k - 1] + 3, separators[k]);
     view.fields[separatorCount] = field(lastOpen + 1, close);
     view.quoteFree = true;
+    // Written back as it stands when it already has the writer's CR LF.
+    view.line = crLf ? field(open, after) : std::string_view();
     pos_ = after;
     return Scan::Found;
 }
@@ -561,7 +565,7 @@ bool RegisterReader::nextRecord(RecordView& view)
     if (readCommonLine(view))
         return true;
     readRecord(scratch_);
-    view = RecordView(scratch_);
+    view = RecordView(scratch_);  // no line: the writer lays it out anew
     return true;
 }
 

@@ -20,6 +20,10 @@ std::FILE* openForWriting(const std::filesystem::path& file)
 
 void appendRecordLine(std::string& out, const RecordView& record)
 {
+    if (!record.line.empty()) {
+        out.append(record.line);
+        return;
+    }
     std::size_t length = ParishRecord::fieldCount * 3 + 1;  // quotes, commas, CR LF
     for (const std::string_view value : record.fields)
         length += value.size();
