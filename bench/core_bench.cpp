@@ -72,7 +72,7 @@ void readerNext(benchmark::State& state, std::size_t records)
         RecordView record;
         std::size_t count = 0;
         while (reader.nextRecord(record)) {
-            benchmark::DoNotOptimize(record.fields[0].data());
+            benchmark::DoNotOptimize(record.place().data());
             ++count;
         }
         reader.close();
@@ -123,7 +123,7 @@ void readerNextInMemory(benchmark::State& state, std::size_t records)
         RecordView record;
         std::size_t count = 0;
         while (reader.nextRecord(record)) {
-            benchmark::DoNotOptimize(record.fields[0].data());
+            benchmark::DoNotOptimize(record.place().data());
             ++count;
         }
         if (count != records) {

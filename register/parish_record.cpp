@@ -5,6 +5,19 @@
 #include <cstdint>
 #include <cstring>
 
+void RecordView::completeFields() const
+{
+    const char* p = rest_.data();
+    const char* const end = p + rest_.size();
+    for (std::size_t i = firstPending_; i + 1 < ParishRecord::fieldCount; ++i) {
+        const char* close = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+        fields_[i] = std::string_view(p, static_cast<std::size_t>(close - p));
+        p = close + 3;  // past '","'
+    }
+    fields_[ParishRecord::fieldCount - 1] = std::string_view(p, static_cast<std::size_t>(end - p));
+    firstPending_ = ParishRecord::fieldCount;
+}
+
 std::uint64_t fingerprint(const ParishRecord& record)
 {
     return fingerprint(RecordView(record));
@@ -20,7 +33,8 @@ std::uint64_t fingerprint(const RecordView& record)
         hash = (hash ^ word) * prime;
         hash ^= hash >> 29;
     };
-    for (const std::string_view value : record.fields) {
+    for (std::size_t f = 0; f < ParishRecord::fieldCount; ++f) {
+        const std::string_view value = record.field(f);
         std::size_t i = 0;
         for (; i + 8 <= value.size(); i += 8) {
             std::uint64_t word;

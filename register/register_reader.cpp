@@ -68,6 +68,7 @@ const char* findQuote(const char* p, const char* end)
 struct BlockMasks {
     std::uint64_t quotes;
     std::uint64_t commas;
+    std::uint64_t lineEnds;  // CR or LF
 };
 
 ORTELAN_ALWAYS_INLINE BlockMasks blockMasks(const char* p)
@@ -75,20 +76,25 @@ ORTELAN_ALWAYS_INLINE BlockMasks blockMasks(const char* p)
 #ifdef ORTELAN_SSE2
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i comma = _mm_set1_epi8(',');
-    const auto bits = [](__m128i a, __m128i b) {
-        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))));
-    };
-    const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
-    const __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
-    return {bits(c0, quote) | bits(c1, quote) << 16 | bits(c2, quote) << 32 | bits(c3, quote) << 48,
-            bits(c0, comma) | bits(c1, comma) << 16 | bits(c2, comma) << 32 | bits(c3, comma) << 48};
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    BlockMasks masks{0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const auto bits = [](__m128i m) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m)));
+        };
+        masks.quotes |= bits(_mm_cmpeq_epi8(chunk, quote)) << (16 * i);
+        masks.commas |= bits(_mm_cmpeq_epi8(chunk, comma)) << (16 * i);
+        masks.lineEnds |= bits(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))) << (16 * i);
+    }
+    return masks;
 #else
-    BlockMasks masks{0, 0};
+    BlockMasks masks{0, 0, 0};
     for (int i = 0; i < 64; ++i) {
         masks.quotes |= static_cast<std::uint64_t>(p[i] == '"') << i;
         masks.commas |= static_cast<std::uint64_t>(p[i] == ',') << i;
+        masks.lineEnds |= static_cast<std::uint64_t>(p[i] == '\r' || p[i] == '\n') << i;
     }
     return masks;
 #endif
@@ -114,6 +120,70 @@ std::uint64_t lowBits(std::ptrdiff_t n)
     if (n <= 0)
         return 0;
     return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
+
+// The number of marked bits of a bit map in [from, to].
+template <bool hardwareCount>
+ORTELAN_ALWAYS_INLINE int countBitsIn(const std::uint64_t* map, std::size_t from, std::size_t to)
+{
+    const auto count = [](std::uint64_t x) {
+#if defined(__GNUC__) || defined(__clang__)
+        if constexpr (hardwareCount)
+            return __builtin_popcountll(x);
+#endif
+        return bitCount(x);
+    };
+    const std::size_t first = from / 64;
+    const std::size_t last = to / 64;
+    const std::uint64_t head = ~lowBits(static_cast<std::ptrdiff_t>(from % 64));
+    const std::uint64_t tail = lowBits(static_cast<std::ptrdiff_t>(to % 64 + 1));
+    if (first == last)
+        return count(map[first] & head & tail);
+    int total = count(map[first] & head) + count(map[last] & tail);
+    for (std::size_t w = first + 1; w < last; ++w)
+        total += count(map[w]);
+    return total;
+}
+
+int countBitsPortable(const std::uint64_t* map, std::size_t from, std::size_t to)
+{
+    return countBitsIn<false>(map, from, to);
+}
+
+// The baseline x86-64 instruction set has no population count, so a library
+// routine would count; processors of the last fifteen years have one, and
+// the count is chosen once, when the program starts.
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+__attribute__((target("popcnt"))) int countBitsHardware(const std::uint64_t* map, std::size_t from, std::size_t to)
+{
+    return countBitsIn<true>(map, from, to);
+}
+
+using BitCounter = int (*)(const std::uint64_t*, std::size_t, std::size_t);
+const BitCounter bitsIn = __builtin_cpu_supports("popcnt") ? countBitsHardware : countBitsPortable;
+#else
+int bitsIn(const std::uint64_t* map, std::size_t from, std::size_t to)
+{
+    return countBitsIn<false>(map, from, to);
+}
+#endif
+
+// The first marked bit of a bit map at or after `from` and before `words`
+// words end, or false.
+ORTELAN_ALWAYS_INLINE bool firstBitFrom(const std::uint64_t* map, std::size_t words, std::size_t from,
+                                        std::size_t& found)
+{
+    std::size_t w = from / 64;
+    if (w >= words)
+        return false;
+    std::uint64_t bits = map[w] & ~lowBits(static_cast<std::ptrdiff_t>(from % 64));
+    while (bits == 0) {
+        if (++w >= words)
+            return false;
+        bits = map[w];
+    }
+    found = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
+    return true;
 }
 
 std::FILE* openForReading(const std::filesystem::path& file)
@@ -154,7 +224,9 @@ Problem readFailedProblem(FileRole role)
 RegisterReader::RegisterReader(std::size_t bufferSize)
     : buffer_(std::max<std::size_t>(bufferSize, 1) + padding),
       quoteBits_(capacity() / 64 + 2),
-      separatorBits_(capacity() / 64 + 2)
+      separatorBits_(capacity() / 64 + 2),
+      closeBits_(capacity() / 64 + 2),
+      overlapBits_(capacity() / 64 + 2)
 {
 }
 
@@ -430,18 +502,27 @@ void RegisterReader::computeBits()
 {
     const std::size_t words = (len_ + 63) / 64;
     const char* const data = buffer_.data();
+    std::uint64_t* const quotes = quoteBits_.data();
+    std::uint64_t* const separators = separatorBits_.data();
+    std::uint64_t* const closes = closeBits_.data();
+    std::uint64_t* const overlaps = overlapBits_.data();
     for (std::size_t w = 0; w < words; ++w) {
         const BlockMasks masks = blockMasks(data + 64 * w);
         const std::uint64_t valid = lowBits(static_cast<std::ptrdiff_t>(len_ - 64 * w));
-        quoteBits_[w] = masks.quotes & valid;
-        separatorBits_[w] = masks.commas & valid;  // commas for now
+        quotes[w] = masks.quotes & valid;
+        separators[w] = masks.commas & valid;  // commas for now
+        closes[w] = masks.lineEnds & valid;    // line ends for now
     }
-    quoteBits_[words] = separatorBits_[words] = 0;
+    quotes[words] = separators[words] = closes[words] = overlaps[words] = 0;
     for (std::size_t w = 0; w < words; ++w) {
-        const std::uint64_t commaNext = separatorBits_[w] >> 1 | separatorBits_[w + 1] << 63;
-        const std::uint64_t quoteNextButOne = quoteBits_[w] >> 2 | quoteBits_[w + 1] << 62;
-        separatorBits_[w] = quoteBits_[w] & commaNext & quoteNextButOne;
+        const std::uint64_t commaNext = separators[w] >> 1 | separators[w + 1] << 63;
+        const std::uint64_t lineEndNext = closes[w] >> 1 | closes[w + 1] << 63;
+        const std::uint64_t quoteNextButOne = quotes[w] >> 2 | quotes[w + 1] << 62;
+        separators[w] = quotes[w] & commaNext & quoteNextButOne;
+        closes[w] = quotes[w] & lineEndNext;
     }
+    for (std::size_t w = 0; w < words; ++w)
+        overlaps[w] = separators[w] & (separators[w] >> 2 | separators[w + 1] << 62);
     bitWords_ = words;
     bitsValid_ = true;
 }
@@ -450,13 +531,15 @@ void RegisterReader::computeBits()
 // ended by a line end (or the end of the input) straight from the buffer. Any
 // other line is left to readRecord, which reads it the same way byte for byte.
 //
-// The buffer's double quotes and its separators '","' are marked in bit maps
-// once per fill; the line is common when twelve separators follow each other
-// with room for a field, the thirteenth field closes after the last of them,
-// and the line holds no quote besides these 26.
+// Bit maps of the buffer, made once per fill, mark its double quotes, the
+// separators '","', the quotes followed by a line end and the separators that
+// overlap another ('",","'). From the line's opening quote to the first quote
+// followed by a line end, a common line holds exactly 26 quotes and twelve
+// separators that do not overlap: then every quote is an opening or closing
+// quote of one of the 13 fields, and nothing else stands between them.
 RegisterReader::Scan RegisterReader::scanCommonLine(RecordView& view)
 {
-    constexpr std::size_t separatorCount = ParishRecord::fieldCount - 1;
+    constexpr int fieldCount = static_cast<int>(ParishRecord::fieldCount);
     const char* const data = buffer_.data();
     const std::size_t open = pos_;
     if (data[open] != '"')
@@ -464,82 +547,55 @@ RegisterReader::Scan RegisterReader::scanCommonLine(RecordView& view)
     const Scan incomplete = exhausted_ ? Scan::NotCommon : Scan::NeedMore;
     if (!bitsValid_)
         computeBits();
+    const std::uint64_t* const quotes = quoteBits_.data();
+    const std::uint64_t* const separators = separatorBits_.data();
 
-    const std::uint64_t* const quoteMap = quoteBits_.data();
-    const std::uint64_t* const separatorMap = separatorBits_.data();
-    const std::size_t words = bitWords_;
-
-    std::array<std::size_t, separatorCount> separators;
-    std::size_t w = (open + 1) / 64;
-    std::uint64_t bits = separatorMap[w] & ~lowBits(static_cast<std::ptrdiff_t>((open + 1) % 64));
-    for (std::size_t k = 0; k < separatorCount; ++k) {
-        while (bits == 0) {
-            if (++w >= words)
-                return incomplete;
-            bits = separatorMap[w];
-        }
-        separators[k] = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
-        bits &= bits - 1;
-    }
-    for (std::size_t k = 1; k < separatorCount; ++k) {
-        if (separators[k] - separators[k - 1] < 3)
-            return Scan::NotCommon;
-    }
-
-    const std::size_t lastOpen = separators[separatorCount - 1] + 2;
-    w = (lastOpen + 1) / 64;
-    if (w >= words)
-        return incomplete;
-    bits = quoteMap[w] & ~lowBits(static_cast<std::ptrdiff_t>((lastOpen + 1) % 64));
-    while (bits == 0) {
-        if (++w >= words)
+    std::size_t close = 0;
+    if (!firstBitFrom(closeBits_.data(), bitWords_, open + 1, close)) {
+        // The last line of the input may end without a line end.
+        if (!exhausted_ || data[len_ - 1] != '"' || len_ - 1 <= open)
             return incomplete;
-        bits = quoteMap[w];
+        close = len_ - 1;
     }
-    const std::size_t close = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
-
-    int quotes = 0;
-    for (w = open / 64; w <= close / 64; ++w) {
-        bits = quoteMap[w];
-        if (w == open / 64)
-            bits &= ~lowBits(static_cast<std::ptrdiff_t>(open % 64));
-        if (w == close / 64)
-            bits &= lowBits(static_cast<std::ptrdiff_t>(close % 64 + 1));
-        quotes += bitCount(bits);
-    }
-    if (quotes != 2 * static_cast<int>(ParishRecord::fieldCount) || close - open >= maxFieldSize)
+    const std::size_t span = close - open;
+    if (span < 3 * ParishRecord::fieldCount - 2 || span >= maxFieldSize)
+        return Scan::NotCommon;
+    if (bitsIn(quotes, open, close) != 2 * fieldCount
+        || bitsIn(separators, open + 1, close - 3) != fieldCount - 1
+        || bitsIn(overlapBits_.data(), open + 1, close - 3) != 0)
         return Scan::NotCommon;
 
     std::size_t after = close + 1;
     bool crLf = false;
-    if (after == len_) {
-        if (!exhausted_)
-            return Scan::NeedMore;
-    } else if (data[after] == '\n') {
+    if (after < len_ && data[after] == '\r') {
         ++after;
-    } else if (data[after] == '\r') {
-        ++after;
-        if (after == len_) {
-            if (!exhausted_)
-                return Scan::NeedMore;
-        } else if (data[after] == '\n') {
+        if (after == len_ && !exhausted_)
+            return Scan::NeedMore;  // an LF may follow
+        if (after < len_ && data[after] == '\n') {
             ++after;
             crLf = true;
         }
-    } else {
-        return Scan::NotCommon;
+    } else if (after < len_) {
+        ++after;  // LF
     }
 
-    const auto field = [data](std::size_t first, std::size_t stop) {
-        return std::string_view(data + first, stop - first);
+    std::array<std::size_t, 3> first{};
+    std::size_t from = open + 1;
+    for (std::size_t& separator : first) {
+        firstBitFrom(separators, bitWords_, from, separator);
+        from = separator + 1;
+    }
+    const auto text = [data](std::size_t begin, std::size_t end) {
+        return std::string_view(data + begin, end - begin);
     };
-    view.fields[0] = field(open + 1, separators[0]);
-    for (std::size_t k = 1; k < separatorCount; ++k)
-        view.fields[k] = field(separators[k - 1] + 3, separators[k]);
-    view.fields[separatorCount] = field(lastOpen + 1, close);
-    view.quoteFree = true;
+    view.fields_[0] = text(open + 1, first[0]);
+    view.fields_[1] = text(first[0] + 3, first[1]);
+    view.fields_[2] = text(first[1] + 3, first[2]);
+    view.rest_ = text(first[2] + 3, close);
+    view.firstPending_ = 3;
+    view.quoteFree_ = true;
     // Written back as it stands when it already has the writer's CR LF.
-    view.line = crLf ? field(open, after) : std::string_view();
+    view.line_ = crLf ? text(open, after) : std::string_view();
     pos_ = after;
     return Scan::Found;
 }

@@ -110,11 +110,14 @@ private:
     std::uint64_t consumed_ = 0;  // bytes of the input before buffer_[0]
     bool exhausted_ = true;
 
-    // One bit per byte of the buffer: where its double quotes are, and where
-    // a separator '","' begins. Made when the common-line path first needs
-    // them after the buffer changed.
+    // One bit per byte of the buffer: where its double quotes are, where a
+    // separator '","' begins, which quotes a line end follows, and which
+    // separators overlap the next one. Made when the common-line path first
+    // needs them after the buffer changed.
     std::vector<std::uint64_t> quoteBits_;
     std::vector<std::uint64_t> separatorBits_;
+    std::vector<std::uint64_t> closeBits_;
+    std::vector<std::uint64_t> overlapBits_;
     std::size_t bitWords_ = 0;
     bool bitsValid_ = false;
 

@@ -20,21 +20,21 @@ std::FILE* openForWriting(const std::filesystem::path& file)
 
 void appendRecordLine(std::string& out, const RecordView& record)
 {
-    if (!record.line.empty()) {
-        out.append(record.line);
+    if (!record.line().empty()) {
+        out.append(record.line());
         return;
     }
     std::size_t length = ParishRecord::fieldCount * 3 + 1;  // quotes, commas, CR LF
-    for (const std::string_view value : record.fields)
-        length += value.size();
+    for (std::size_t i = 0; i < ParishRecord::fieldCount; ++i)
+        length += record.field(i).size();
     const std::size_t start = out.size();
     out.resize(start + length);
     char* p = out.data() + start;
     for (std::size_t i = 0; i < ParishRecord::fieldCount; ++i) {
-        const std::string_view value = record.fields[i];
+        const std::string_view value = record.field(i);
         if (i > 0)
             *p++ = ',';
-        const bool bare = !record.quoteFree && value.find('"') != std::string_view::npos;
+        const bool bare = !record.quoteFree() && value.find('"') != std::string_view::npos;
         if (!bare)
             *p++ = '"';
         if (!value.empty())
