@@ -13,6 +13,9 @@
 #include <emmintrin.h>
 #define ORTELAN_SSE2 1
 #endif
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
 
 #if defined(__GNUC__) || defined(__clang__)
 #define ORTELAN_ALWAYS_INLINE inline __attribute__((always_inline))
@@ -162,10 +165,7 @@ __attribute__((target("popcnt"))) int countBitsHardware(const std::uint64_t* map
 using BitCounter = int (*)(const std::uint64_t*, std::size_t, std::size_t);
 const BitCounter bitsIn = __builtin_cpu_supports("popcnt") ? countBitsHardware : countBitsPortable;
 #else
-int bitsIn(const std::uint64_t* map, std::size_t from, std::size_t to)
-{
-    return countBitsIn<false>(map, from, to);
-}
+const auto bitsIn = countBitsPortable;
 #endif
 
 // The first marked bit of a bit map at or after `from` and before `words`
@@ -498,20 +498,66 @@ ParishRecord RegisterReader::readRecord()
     return record;
 }
 
+namespace {
+
+// Marks the quotes, commas and line ends of every 64 bytes of the buffer.
+void markCharacters(const char* data, std::size_t length, std::uint64_t* quotes, std::uint64_t* commas,
+                    std::uint64_t* lineEnds)
+{
+    for (std::size_t w = 0; 64 * w < length; ++w) {
+        const BlockMasks masks = blockMasks(data + 64 * w);
+        quotes[w] = masks.quotes;
+        commas[w] = masks.commas;
+        lineEnds[w] = masks.lineEnds;
+    }
+}
+
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+// The same 32 bytes at a time, on processors that can.
+__attribute__((target("avx2"))) void markCharactersWide(const char* data, std::size_t length, std::uint64_t* quotes,
+                                                        std::uint64_t* commas, std::uint64_t* lineEnds)
+{
+    const __m256i quote = _mm256_set1_epi8('"');
+    const __m256i comma = _mm256_set1_epi8(',');
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const auto bits = [](__m256i low, __m256i high) __attribute__((target("avx2"))) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(low)))
+               | static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(high))) << 32;
+    };
+    for (std::size_t w = 0; 64 * w < length; ++w) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 64 * w));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 64 * w + 32));
+        quotes[w] = bits(_mm256_cmpeq_epi8(low, quote), _mm256_cmpeq_epi8(high, quote));
+        commas[w] = bits(_mm256_cmpeq_epi8(low, comma), _mm256_cmpeq_epi8(high, comma));
+        lineEnds[w] = bits(_mm256_or_si256(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(low, lf)),
+                           _mm256_or_si256(_mm256_cmpeq_epi8(high, cr), _mm256_cmpeq_epi8(high, lf)));
+    }
+}
+
+using CharacterMarker = void (*)(const char*, std::size_t, std::uint64_t*, std::uint64_t*, std::uint64_t*);
+const CharacterMarker markBufferCharacters = __builtin_cpu_supports("avx2") ? markCharactersWide : markCharacters;
+#else
+const auto markBufferCharacters = markCharacters;
+#endif
+
+}  // namespace
+
 void RegisterReader::computeBits()
 {
     const std::size_t words = (len_ + 63) / 64;
-    const char* const data = buffer_.data();
     std::uint64_t* const quotes = quoteBits_.data();
     std::uint64_t* const separators = separatorBits_.data();
     std::uint64_t* const closes = closeBits_.data();
     std::uint64_t* const overlaps = overlapBits_.data();
-    for (std::size_t w = 0; w < words; ++w) {
-        const BlockMasks masks = blockMasks(data + 64 * w);
-        const std::uint64_t valid = lowBits(static_cast<std::ptrdiff_t>(len_ - 64 * w));
-        quotes[w] = masks.quotes & valid;
-        separators[w] = masks.commas & valid;  // commas for now
-        closes[w] = masks.lineEnds & valid;    // line ends for now
+    // Commas go into the separators' map and line ends into the closes' map
+    // first; the second pass turns them into what their names say.
+    markBufferCharacters(buffer_.data(), len_, quotes, separators, closes);
+    if (words > 0) {
+        const std::uint64_t valid = lowBits(static_cast<std::ptrdiff_t>(len_ - 64 * (words - 1)));
+        quotes[words - 1] &= valid;
+        separators[words - 1] &= valid;
+        closes[words - 1] &= valid;
     }
     quotes[words] = separators[words] = closes[words] = overlaps[words] = 0;
     for (std::size_t w = 0; w < words; ++w) {
