@@ -163,10 +163,12 @@ __attribute__((target("popcnt"))) int countBitsHardware(const std::uint64_t* map
 }
 
 using BitCounter = int (*)(const std::uint64_t*, std::size_t, std::size_t);
-const BitCounter bitsIn = __builtin_cpu_supports("popcnt") ? countBitsHardware : countBitsPortable;
+const BitCounter bestBitCounter = __builtin_cpu_supports("popcnt") ? countBitsHardware : countBitsPortable;
 #else
-const auto bitsIn = countBitsPortable;
+using BitCounter = int (*)(const std::uint64_t*, std::size_t, std::size_t);
+const BitCounter bestBitCounter = countBitsPortable;
 #endif
+BitCounter bitsIn = bestBitCounter;
 
 // The first marked bit of a bit map at or after `from` and before `words`
 // words end, or false.
@@ -536,10 +538,22 @@ __attribute__((target("avx2"))) void markCharactersWide(const char* data, std::s
 }
 
 using CharacterMarker = void (*)(const char*, std::size_t, std::uint64_t*, std::uint64_t*, std::uint64_t*);
-const CharacterMarker markBufferCharacters = __builtin_cpu_supports("avx2") ? markCharactersWide : markCharacters;
+const CharacterMarker bestCharacterMarker = __builtin_cpu_supports("avx2") ? markCharactersWide : markCharacters;
 #else
-const auto markBufferCharacters = markCharacters;
+using CharacterMarker = void (*)(const char*, std::size_t, std::uint64_t*, std::uint64_t*, std::uint64_t*);
+const CharacterMarker bestCharacterMarker = markCharacters;
 #endif
+CharacterMarker markBufferCharacters = bestCharacterMarker;
+
+}  // namespace
+
+void RegisterReader::useBaselineInstructions(bool baseline)
+{
+    bitsIn = baseline ? countBitsPortable : bestBitCounter;
+    markBufferCharacters = baseline ? markCharacters : bestCharacterMarker;
+}
+
+namespace {
 
 }  // namespace
 

@@ -77,6 +77,11 @@ public:
     // Closes the input. Reports a read error met on the way, if any.
     Outcome close();
 
+    // Makes every reader use only the processor's baseline instructions
+    // rather than the wider ones it was found to have (for tests, which must
+    // see both give the same records), or goes back to the best.
+    static void useBaselineInstructions(bool baseline);
+
 private:
     enum class Scan { Found, NotCommon, NeedMore };
 
