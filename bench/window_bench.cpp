@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -57,8 +58,10 @@ struct Window {
     CountingMessages messages;
     std::unique_ptr<MainWindow> window;
 
-    Window(std::size_t records, const SearchQuery& query)
-        : window(std::make_unique<MainWindow>(bench::databaseFolder(records)))
+    Window(std::size_t records, const SearchQuery& query) : Window(bench::databaseFolder(records), query) {}
+
+    Window(const std::filesystem::path& folder, const SearchQuery& query)
+        : window(std::make_unique<MainWindow>(folder))
     {
         window->setMessagePresenter(&messages);
         window->setExitHook([] {});
@@ -86,14 +89,28 @@ struct Window {
     QListWidget* list() const { return control<QListWidget>(*window, "List1"); }
 };
 
-void searchCommand(benchmark::State& state, std::size_t records, const SearchQuery& query)
+// The demonstration database that comes with the program, copied into a
+// folder of its own so that the result file is not written beside the sources.
+const std::filesystem::path& demonstrationFolder()
 {
-    Window window(records, query);
+    static const std::filesystem::path folder = [] {
+        const auto path = std::filesystem::temp_directory_path() / "ortelan-bench-demonstration";
+        std::filesystem::create_directories(path);
+        std::filesystem::copy_file(ORTELAN_DEMO_DATABASE, path / "velbrin-gesamt.txt",
+                                   std::filesystem::copy_options::overwrite_existing);
+        return path;
+    }();
+    return folder;
+}
+
+void searchCommand(benchmark::State& state, const std::filesystem::path& folder, const SearchQuery& query)
+{
+    Window window(folder, query);
     if (!window.fieldsHold(query)) {
         state.SkipWithError("the input fields do not hold the query");
         return;
     }
-    const std::uint64_t bytes = bench::fileSize(bench::databaseFolder(records) / "velbrin-gesamt.txt");
+    const std::uint64_t bytes = bench::fileSize(folder / "velbrin-gesamt.txt");
     for (auto _ : state)
         window.search();
     if (window.messages.count > 0) {
@@ -105,9 +122,9 @@ void searchCommand(benchmark::State& state, std::size_t records, const SearchQue
 }
 
 // Selecting a line near the end of a long list shows its record.
-void pickCommand(benchmark::State& state, std::size_t records, const SearchQuery& query)
+void pickCommand(benchmark::State& state, const std::filesystem::path& folder, const SearchQuery& query)
 {
-    Window window(records, query);
+    Window window(folder, query);
     window.search();
     QListWidget* list = window.list();
     if (window.messages.count > 0 || list->count() < 10) {
@@ -131,12 +148,26 @@ void pickCommand(benchmark::State& state, std::size_t records, const SearchQuery
 
 void registerAll()
 {
+    // The demonstration database: all of Niederösterreich (573 places), and
+    // a query with a single match, which also shows its record at once.
+    const SearchQuery lowerAustria{"", "", "N\xD6", MatchMode::Begins};
+    const SearchQuery oneMatch{"\xD6" "blarn", "", "", MatchMode::Begins};
+    benchmark::RegisterBenchmark("window/search/demonstration/state_NOe", [lowerAustria](benchmark::State& state) {
+        searchCommand(state, demonstrationFolder(), lowerAustria);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("window/search/demonstration/one_match", [oneMatch](benchmark::State& state) {
+        searchCommand(state, demonstrationFolder(), oneMatch);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("window/pick_nearEnd/demonstration/state_NOe", [lowerAustria](benchmark::State& state) {
+        pickCommand(state, demonstrationFolder(), lowerAustria);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
+
     for (const std::size_t records : {smallDatabase, largeDatabase}) {
         const std::string size = "/records:" + std::to_string(records);
         for (const auto& named : bench::queries()) {
             benchmark::RegisterBenchmark(("window/search/" + std::string(named.name) + size).c_str(),
                                          [records, query = named.query](benchmark::State& state) {
-                                             searchCommand(state, records, query);
+                                             searchCommand(state, bench::databaseFolder(records), query);
                                          })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
@@ -144,7 +175,7 @@ void registerAll()
         const auto& largest = bench::queries()[2];
         benchmark::RegisterBenchmark(("window/pick_nearEnd/" + std::string(largest.name) + size).c_str(),
                                      [records, query = largest.query](benchmark::State& state) {
-                                         pickCommand(state, records, query);
+                                         pickCommand(state, bench::databaseFolder(records), query);
                                      })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
