@@ -148,27 +148,45 @@ ORTELAN_ALWAYS_INLINE int countBitsIn(const std::uint64_t* map, std::size_t from
     return total;
 }
 
-int countBitsPortable(const std::uint64_t* map, std::size_t from, std::size_t to)
+// Whether a line from its opening quote `open` to the quote `close` before
+// its line end holds 26 quotes and, leaving room for the last field's opening
+// quote, twelve separators of which none overlaps another.
+template <bool hardwareCount>
+ORTELAN_ALWAYS_INLINE bool holdsCommonLineWith(const std::uint64_t* quotes, const std::uint64_t* separators,
+                                               const std::uint64_t* overlaps, std::size_t open, std::size_t close)
 {
-    return countBitsIn<false>(map, from, to);
+    constexpr int fieldCount = static_cast<int>(ParishRecord::fieldCount);
+    return countBitsIn<hardwareCount>(quotes, open, close) == 2 * fieldCount
+           && countBitsIn<hardwareCount>(separators, open + 1, close - 3) == fieldCount - 1
+           && countBitsIn<hardwareCount>(overlaps, open + 1, close - 3) == 0;
 }
+
+bool holdsCommonLinePortable(const std::uint64_t* quotes, const std::uint64_t* separators,
+                             const std::uint64_t* overlaps, std::size_t open, std::size_t close)
+{
+    return holdsCommonLineWith<false>(quotes, separators, overlaps, open, close);
+}
+
+using LineCheck = bool (*)(const std::uint64_t*, const std::uint64_t*, const std::uint64_t*, std::size_t,
+                           std::size_t);
 
 // The baseline x86-64 instruction set has no population count, so a library
 // routine would count; processors of the last fifteen years have one, and
 // the count is chosen once, when the program starts.
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
-__attribute__((target("popcnt"))) int countBitsHardware(const std::uint64_t* map, std::size_t from, std::size_t to)
+__attribute__((target("popcnt"))) bool holdsCommonLineHardware(const std::uint64_t* quotes,
+                                                               const std::uint64_t* separators,
+                                                               const std::uint64_t* overlaps, std::size_t open,
+                                                               std::size_t close)
 {
-    return countBitsIn<true>(map, from, to);
+    return holdsCommonLineWith<true>(quotes, separators, overlaps, open, close);
 }
 
-using BitCounter = int (*)(const std::uint64_t*, std::size_t, std::size_t);
-const BitCounter bestBitCounter = __builtin_cpu_supports("popcnt") ? countBitsHardware : countBitsPortable;
+const LineCheck bestLineCheck = __builtin_cpu_supports("popcnt") ? holdsCommonLineHardware : holdsCommonLinePortable;
 #else
-using BitCounter = int (*)(const std::uint64_t*, std::size_t, std::size_t);
-const BitCounter bestBitCounter = countBitsPortable;
+const LineCheck bestLineCheck = holdsCommonLinePortable;
 #endif
-BitCounter bitsIn = bestBitCounter;
+LineCheck holdsCommonLine = bestLineCheck;
 
 // The first marked bit of a bit map at or after `from` and before `words`
 // words end, or false.
@@ -549,7 +567,7 @@ CharacterMarker markBufferCharacters = bestCharacterMarker;
 
 void RegisterReader::useBaselineInstructions(bool baseline)
 {
-    bitsIn = baseline ? countBitsPortable : bestBitCounter;
+    holdsCommonLine = baseline ? holdsCommonLinePortable : bestLineCheck;
     markBufferCharacters = baseline ? markCharacters : bestCharacterMarker;
 }
 
@@ -599,7 +617,6 @@ void RegisterReader::computeBits()
 // quote of one of the 13 fields, and nothing else stands between them.
 RegisterReader::Scan RegisterReader::scanCommonLine(RecordView& view)
 {
-    constexpr int fieldCount = static_cast<int>(ParishRecord::fieldCount);
     const char* const data = buffer_.data();
     const std::size_t open = pos_;
     if (data[open] != '"')
@@ -620,9 +637,7 @@ RegisterReader::Scan RegisterReader::scanCommonLine(RecordView& view)
     const std::size_t span = close - open;
     if (span < 3 * ParishRecord::fieldCount - 2 || span >= maxFieldSize)
         return Scan::NotCommon;
-    if (bitsIn(quotes, open, close) != 2 * fieldCount
-        || bitsIn(separators, open + 1, close - 3) != fieldCount - 1
-        || bitsIn(overlapBits_.data(), open + 1, close - 3) != 0)
+    if (!holdsCommonLine(quotes, separators, overlapBits_.data(), open, close))
         return Scan::NotCommon;
 
     std::size_t after = close + 1;
