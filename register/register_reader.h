@@ -24,10 +24,10 @@ enum class FileRole { Database, Result };
 // to the next comma or line end is dropped. An unquoted item runs to the next
 // comma or line end and loses its trailing spaces and tabs. CR LF, LF alone
 // and CR alone all end a line. Where a record begins, blank lines are skipped.
-// A line end after an item with content ends the record: its missing fields
-// are empty, and items beyond the 13th on a line are passed over. An empty
-// line, or the empty rest of a line after a trailing comma, inside a record is
-// an empty item. A record cut short by the end of the input keeps the items
+// A line end after an item with content (any quoted item, even an empty one,
+// has content) ends the record: its missing fields are empty, and items beyond
+// the 13th on a line are passed over. An empty line, or the empty rest of a
+// line after a trailing comma, inside a record is an empty item. A record cut short by the end of the input keeps the items
 // read; its other fields are empty.
 //
 // A database saved as UTF-8 (with a byte order mark, or recognised from its
