@@ -354,6 +354,12 @@ def main():
     save_png(logo1, "ortelan_logo.png")
     save_png(logo2, "ortelan_logo@2x.png")
 
+    # The program file's own icon on Windows and macOS: the same pixels,
+    # enlarged without smoothing.
+    large = icon_image(2).convert("RGBA").resize((256, 256), Image.NEAREST)
+    large.save(os.path.join(HERE, "ortelan.ico"), sizes=[(16, 16), (32, 32), (48, 48), (64, 64), (256, 256)])
+    icon_image(2).convert("RGBA").resize((512, 512), Image.NEAREST).save(os.path.join(HERE, "ortelan.icns"))
+
 
 if __name__ == "__main__":
     main()
