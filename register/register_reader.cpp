@@ -484,6 +484,8 @@ RegisterReader::Item RegisterReader::readItem(std::string& out)
 
 bool RegisterReader::atEnd()
 {
+    if (pos_ < len_ && buffer_[pos_] == '"')
+        return false;  // the usual start of a record
     skipBlankLines();
     return !fill();
 }
