@@ -61,9 +61,11 @@ RecordLookup findPickedRecord(const ListLine& line, const std::filesystem::path&
         return lookup;
 
     RecordView record;
-    const bool found = reader.seek(line.offset) && reader.nextRecord(record)
-                       && fingerprint(record) == line.fingerprint
-                       && formatListLine(record, line.position, line.offset).text == line.text;
+    bool found = reader.seek(line.offset) && reader.nextRecord(record);
+    if (found) {
+        const ListLine again = formatListLine(record, line.position, line.offset);
+        found = again.fingerprint == line.fingerprint && again.text == line.text;
+    }
     if (found)
         lookup.record = record.toRecord();
     lookup.outcome = reader.close();
