@@ -19,6 +19,8 @@
 #error "ORTELAN_MAKE_REGISTER must name bench/make_register.py (set by bench/CMakeLists.txt)"
 #endif
 
+using namespace ortelan;
+
 namespace bench {
 
 namespace {

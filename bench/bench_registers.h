@@ -21,7 +21,7 @@ namespace bench {
 
 struct NamedQuery {
     const char* name;  // for benchmark names: no spaces
-    SearchQuery query;
+    ortelan::SearchQuery query;
 };
 
 // The three queries of the benchmarks, the same as make_register.py's

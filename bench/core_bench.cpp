@@ -24,6 +24,8 @@
 #include <iterator>
 #include <string>
 
+using namespace ortelan;
+
 namespace {
 
 constexpr std::size_t smallDatabase = 10'000;

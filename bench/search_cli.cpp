@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+using namespace ortelan;
+
 namespace {
 
 std::string cp1252(std::string_view argument)

@@ -26,6 +26,8 @@
 #include <memory>
 #include <string>
 
+using namespace ortelan;
+
 namespace {
 
 constexpr std::size_t smallDatabase = 10'000;

@@ -43,6 +43,8 @@
 
 #include <unistd.h>
 
+using namespace ortelan;
+
 namespace {
 
 constexpr std::array<std::size_t, 16> bufferSizes{

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string_view>
 
+namespace ortelan {
+
 namespace {
 
 void appendColumn(std::string& out, std::string_view value, std::size_t cut, std::size_t width)
@@ -54,3 +56,5 @@ ResultLines readResultLines(const std::filesystem::path& folder)
         result.lines.clear();
     return result;
 }
+
+}  // namespace ortelan

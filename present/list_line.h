@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace ortelan {
+
 // One line of the result list: place, district and state in fixed columns
 // (three spaces; place cut to 25 and padded to 27; district cut to 20 and
 // padded to 22; the state whole, or one space if empty). It also remembers
@@ -40,3 +42,5 @@ struct ResultLines {
 // Reads the result file in `folder` from start to end and returns the list
 // line of every record in file order.
 ResultLines readResultLines(const std::filesystem::path& folder = {});
+
+}  // namespace ortelan

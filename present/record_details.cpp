@@ -6,6 +6,8 @@
 #include <array>
 #include <string_view>
 
+namespace ortelan {
+
 namespace {
 
 constexpr std::string_view indexPrefix = " und einen Namensindex (Kaspar Mulde) von ";
@@ -108,3 +110,5 @@ void prepareRecord(ParishRecord& record)
         }
     }
 }
+
+}  // namespace ortelan

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+namespace ortelan {
+
 struct RecordLookup {
     Outcome outcome;
     ParishRecord record;
@@ -24,3 +26,5 @@ RecordLookup findPickedRecord(const ListLine& line, const std::filesystem::path&
 // of the remark, adds the microfilm note for Upper Austria ("OÖ") and spells
 // out the state's name.
 void prepareRecord(ParishRecord& record);
+
+}  // namespace ortelan

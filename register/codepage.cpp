@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace ortelan {
+
 namespace {
 
 // Code points of 0x80-0x9F. The five codes Windows-1252 leaves undefined keep
@@ -194,3 +196,5 @@ std::string lowered(std::string_view cp1252)
         c = lowerChar(c);
     return out;
 }
+
+}  // namespace ortelan

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace ortelan {
+
 // The one place where the database's Windows-1252 text meets the rest of the
 // world. Fields stay Windows-1252 bytes inside the core; the window converts
 // to and from UTF-8 only through these functions.
@@ -78,3 +80,5 @@ inline char lowerChar(char c)
 
 // Lowers every character of a Windows-1252 text with lowerChar.
 std::string lowered(std::string_view cp1252);
+
+}  // namespace ortelan

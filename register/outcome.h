@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+namespace ortelan {
+
 // What went wrong with a file, for the window to tell the user. Carries the
 // kind of failure, the file concerned and, where there is one, the reason as a
 // sentence: the system's own words (in the system's encoding, normally UTF-8)
@@ -30,3 +32,5 @@ struct Outcome {
         return Outcome{problem, std::move(file), std::move(reason)};
     }
 };
+
+}  // namespace ortelan

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace ortelan {
+
 void RecordView::completeFields() const
 {
     const char* p = rest_.data();
@@ -49,3 +51,5 @@ std::uint64_t fingerprint(const RecordView& record)
     }
     return hash;
 }
+
+}  // namespace ortelan

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace ortelan {
+
 // One parish with the register holdings known for it. Every field holds the
 // database's Windows-1252 bytes unchanged: one byte is one character.
 struct ParishRecord {
@@ -41,3 +43,5 @@ struct ParishRecord {
 
 // A stable 64-bit fingerprint of all 13 fields, used to recognise a record again.
 std::uint64_t fingerprint(const ParishRecord& record);
+
+}  // namespace ortelan

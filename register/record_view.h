@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace ortelan {
+
 class RegisterReader;
 
 // The 13 fields of one record as views into storage owned elsewhere (the
@@ -64,3 +66,5 @@ private:
 
 // A stable 64-bit fingerprint of all 13 fields, used to recognise a record again.
 std::uint64_t fingerprint(const RecordView& record);
+
+}  // namespace ortelan

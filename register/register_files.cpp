@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+namespace ortelan {
+
 std::filesystem::path databasePath(const std::filesystem::path& folder)
 {
     return folder / databaseFileName;
@@ -20,3 +22,5 @@ void deleteResultFile(const std::filesystem::path& folder)
     if (std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::directory)
         std::filesystem::remove(path, ignored);
 }
+
+}  // namespace ortelan

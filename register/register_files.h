@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string_view>
 
+namespace ortelan {
+
 // The parish database, read only.
 inline constexpr std::string_view databaseFileName = "velbrin-gesamt.txt";
 // The temporary result file, rewritten by every search.
@@ -15,3 +17,5 @@ std::filesystem::path resultPath(const std::filesystem::path& folder = {});
 // Deletes the result file in the folder. A missing file or any failure is
 // ignored silently.
 void deleteResultFile(const std::filesystem::path& folder = {});
+
+}  // namespace ortelan

@@ -25,6 +25,8 @@
 #define ORTELAN_ALWAYS_INLINE inline
 #endif
 
+namespace ortelan {
+
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -722,3 +724,5 @@ Outcome RegisterReader::close()
     readError_.clear();
     return outcome;
 }
+
+}  // namespace ortelan

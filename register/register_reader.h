@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace ortelan {
+
 enum class FileRole { Database, Result };
 
 // Reads parish records from the comma-delimited register format, from a file
@@ -139,3 +141,5 @@ private:
     ParishRecord scratch_;
     std::string scratchItem_;
 };
+
+}  // namespace ortelan

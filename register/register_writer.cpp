@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace ortelan {
+
 namespace {
 
 constexpr std::size_t flushThreshold = 1 << 16;
@@ -131,3 +133,5 @@ Outcome RegisterWriter::close()
     reason_.clear();
     return outcome;
 }
+
+}  // namespace ortelan

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+namespace ortelan {
+
 // Writes parish records in the register format, one record per line: the 13
 // fields in double quotes, separated by commas, the line ended by CR LF. A
 // field holding a double quote is written bare (it can only come from an
@@ -54,3 +56,5 @@ inline void appendRecordLine(std::string& out, const ParishRecord& record)
 {
     appendRecordLine(out, RecordView(record));
 }
+
+}  // namespace ortelan

@@ -1,5 +1,7 @@
 #include "search/search_messages.h"
 
+namespace ortelan {
+
 // Windows-1252: \xE4 ä, \xDF ß, \xFC ü.
 
 MessageText noInputMessage()
@@ -18,3 +20,5 @@ MessageText noMatchMessage()
             "und auch umgekehrt. Oder w\xE4" "hlen Sie die Option >enth\xE4" "lt< und suchen Sie nach einem "
             ">sicheren< Teil des Namens."};
 }
+
+}  // namespace ortelan

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace ortelan {
+
 // The texts of the two messages of a search, in Windows-1252 like every text
 // of the core. A CR starts a new line.
 struct MessageText {
@@ -13,3 +15,5 @@ struct MessageText {
 MessageText noInputMessage();
 // The search found no record.
 MessageText noMatchMessage();
+
+}  // namespace ortelan

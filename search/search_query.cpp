@@ -2,6 +2,8 @@
 
 #include "register/codepage.h"
 
+namespace ortelan {
+
 std::string_view kindName(QueryKind kind)
 {
     switch (kind) {
@@ -99,3 +101,5 @@ bool matches(const SearchQuery& query, const ParishRecord& record)
 {
     return RecordMatcher(query)(record);
 }
+
+}  // namespace ortelan

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace ortelan {
+
 enum class MatchMode {
     Begins,    // "beginnt": the typed text begins the place name, in any case
     Contains,  // "enthält": the lowered typed text occurs in the place name
@@ -63,3 +65,5 @@ private:
 
 // Whether a record matches a query (the same rules as RecordMatcher).
 bool matches(const SearchQuery& query, const ParishRecord& record);
+
+}  // namespace ortelan

@@ -4,6 +4,8 @@
 #include "register/register_reader.h"
 #include "register/register_writer.h"
 
+namespace ortelan {
+
 bool hasSearchInput(const SearchQuery& query)
 {
     return !query.placeText.empty() || !query.stateText.empty();
@@ -42,3 +44,5 @@ SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folde
     }
     return {Outcome::success(), hitCount};
 }
+
+}  // namespace ortelan

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <filesystem>
 
+namespace ortelan {
+
 // False when both place and state are empty; an addition alone is no input.
 bool hasSearchInput(const SearchQuery& query);
 
@@ -19,3 +21,5 @@ struct SearchRun {
 // for a query with input. On any failure the outcome says what failed and the
 // result file is deleted, so it never holds an incomplete result.
 SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folder = {});
+
+}  // namespace ortelan

@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+using namespace ortelan;
+
 namespace {
 
 bool concernsDatabase(Problem problem)

@@ -15,4 +15,4 @@ struct FailureMessage {
 // with which file, in which folder (as an absolute path), and what the user
 // can do; the system's own reason follows when there is one. `folder` is the
 // folder the window works in; it names the file when the outcome does not.
-FailureMessage failureMessage(const Outcome& outcome, const std::filesystem::path& folder);
+FailureMessage failureMessage(const ortelan::Outcome& outcome, const std::filesystem::path& folder);

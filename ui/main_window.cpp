@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+using namespace ortelan;
+
 
 // The artwork is compiled into this static library; initialising it here
 // keeps it linked into every program that opens the window.

@@ -32,7 +32,9 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+namespace ortelan {
 struct Outcome;
+}
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -73,7 +75,7 @@ private:
     void completeState(const QString& text);
 
     // Puts the lines into List1 in the list's sorted order.
-    void fillList(std::vector<ListLine> lines);
+    void fillList(std::vector<ortelan::ListLine> lines);
     // Puts the 13 fields of `currentRecord`, prepared for display, into the
     // value boxes.
     void showCurrentRecord();
@@ -82,18 +84,18 @@ private:
     void resetResultArea();
     // Shows the message for a failed command and leaves the list and the
     // details empty: the result file no longer matches what they showed.
-    void showFailure(const Outcome& outcome);
+    void showFailure(const ortelan::Outcome& outcome);
     void showMessage(const QString& title, const QString& text);
 
     std::filesystem::path folder_;
 
     // Working state.
-    ParishRecord currentRecord;
+    ortelan::ParishRecord currentRecord;
     std::size_t hitCount = 0;
     QString InfoText;
     // The lines of List1 in the order of the result file; each item holds
     // the number of its line here.
-    std::vector<ListLine> listLines_;
+    std::vector<ortelan::ListLine> listLines_;
 
     // Controls by their design names.
     QLineEdit* Text7 = nullptr;
@@ -111,7 +113,7 @@ private:
     QPushButton* Ende = nullptr;
     LogoPicture* Picture1 = nullptr;
     // The value box of each record field, in field order (Text18 for the remark).
-    std::array<QWidget*, ParishRecord::fieldCount> fieldBoxes_{};
+    std::array<QWidget*, ortelan::ParishRecord::fieldCount> fieldBoxes_{};
 
     BoxMessagePresenter boxes_;
     MessagePresenter* messages_ = &boxes_;

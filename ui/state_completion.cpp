@@ -4,6 +4,8 @@
 
 #include <array>
 
+using namespace ortelan;
+
 namespace {
 
 enum class Test {

@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+using namespace ortelan;
+
 QString fromCp1252(std::string_view cp1252)
 {
     const std::string utf8 = toUtf8(cp1252);

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #endif
 
+using namespace ortelan;
+
 namespace {
 
 std::string line13(const std::string& place, const std::string& state)

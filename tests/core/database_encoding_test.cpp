@@ -8,6 +8,8 @@
 #include <tuple>
 #include <vector>
 
+using namespace ortelan;
+
 namespace {
 
 // A database as users may have saved it, and the records it must give.

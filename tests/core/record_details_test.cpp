@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace ortelan;
+
 namespace {
 
 const std::string prefix = " und einen Namensindex (Kaspar Mulde) von ";

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #endif
 
+using namespace ortelan;
+
 namespace {
 
 std::vector<ParishRecord> readAll(std::string_view bytes, std::size_t bufferSize)

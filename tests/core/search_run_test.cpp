@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace ortelan;
+
 namespace {
 
 const std::vector<ParishRecord> database{

@@ -10,6 +10,8 @@
 #include <random>
 #include <stdexcept>
 
+using namespace ortelan;
+
 TestFolder::TestFolder()
 {
     static std::atomic<unsigned> counter{0};
@@ -48,7 +50,7 @@ bool TestFolder::exists(std::string_view name) const
     return std::filesystem::exists(path_ / name);
 }
 
-void PrintTo(const ParishRecord& record, std::ostream* os)
+void ortelan::PrintTo(const ParishRecord& record, std::ostream* os)
 {
     *os << "{";
     for (std::size_t i = 0; i < ParishRecord::fieldCount; ++i)

@@ -26,10 +26,12 @@ private:
 };
 
 // Shows a record's fields when a test fails.
+namespace ortelan {
 void PrintTo(const ParishRecord& record, std::ostream* os);
+}
 
 // A record from the given leading fields; the others stay empty.
-ParishRecord recordOf(std::vector<std::string> fields);
+ortelan::ParishRecord recordOf(std::vector<std::string> fields);
 
 // The register file text of records, as the writer writes it.
-std::string registerText(const std::vector<ParishRecord>& records);
+std::string registerText(const std::vector<ortelan::ParishRecord>& records);

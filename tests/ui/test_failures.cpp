@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <memory>
 
+using namespace ortelan;
+
 using namespace uitest;
 
 namespace {

@@ -11,6 +11,8 @@
 
 #include <string>
 
+using namespace ortelan;
+
 using namespace uitest;
 
 class TestInfoText : public QObject {

@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+using namespace ortelan;
+
 using namespace uitest;
 
 namespace {

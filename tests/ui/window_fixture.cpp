@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+using namespace ortelan;
+
 namespace uitest {
 
 const std::vector<Fields>& fixtureRecords()
