@@ -2,7 +2,8 @@
 // the list lines, the record details, the pick lookup and the search run.
 //
 // Input layout (also in fuzz/README.md):
-//   byte 0    reader buffer size: bufferSizes[byte % count]
+//   byte 0    reader buffer size: bufferSizes[byte % 16]; the window of the
+//             database's encoding check: windows[byte / 16]
 //   byte 1    flags: bit 0 "enthält" mode; bits 1-3 how the result file is
 //             changed before the second round of pick lookups; bit 4: in the
 //             pass where readRecord and nextRecord take turns, nextRecord
@@ -49,6 +50,11 @@ namespace {
 
 constexpr std::array<std::size_t, 16> bufferSizes{
     1, 2, 3, 7, 13, 63, 64, 65, 127, 128, 129, 200, 1000, 4096, 65535, 65536,
+};
+
+// The encoding check's window; the first is the one every search uses.
+constexpr std::array<std::size_t, 16> windows{
+    RegisterReader::defaultEncodingWindow, 1, 2, 3, 4, 5, 7, 8, 13, 16, 31, 64, 100, 255, 1000, 4096,
 };
 
 // Inputs with more records than this skip the file-based checks (speed).
@@ -125,6 +131,7 @@ void expectSameRecords(std::string_view check, const std::vector<ParishRecord>& 
 
 struct Input {
     std::size_t bufferSize = RegisterReader::defaultBufferSize;
+    std::size_t window = RegisterReader::defaultEncodingWindow;
     unsigned flags = 0;
     SearchQuery query;
     std::string_view database;
@@ -144,6 +151,7 @@ Input splitInput(const std::uint8_t* data, std::size_t size)
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     if (!rest.empty()) {
         input.bufferSize = bufferSizes[static_cast<unsigned char>(rest[0]) % bufferSizes.size()];
+        input.window = windows[static_cast<unsigned char>(rest[0]) / bufferSizes.size()];
         rest.remove_prefix(1);
     }
     if (!rest.empty()) {
@@ -192,11 +200,9 @@ std::string refLowered(std::string_view text)
 // after it up to the item's end is dropped; an unquoted item runs to a comma
 // or line end and loses trailing blanks; CR LF, LF and CR end a line. Records:
 // blank lines are skipped where a record begins; up to 13 items make one; a
-// line end after an item with content (a quoted item, or an unquoted one that
-// is not empty) ends the record early, its missing fields empty; a line end
-// after an empty unquoted item is just that item's end; after the 13th item
-// the rest of its line is passed over, item by item; the end of the input
-// ends the record. A field keeps at most maxFieldSize characters of its item
+// line end outside quotes ends the record, its missing fields empty; after the
+// 13th item the rest of its line is passed over, item by item; the end of the
+// input ends the record. A field keeps at most maxFieldSize characters of its item
 // (an unquoted one loses its trailing blanks after that cut).
 std::vector<ParishRecord> refRead(std::string_view in)
 {
@@ -220,21 +226,20 @@ std::vector<ParishRecord> refRead(std::string_view in)
     struct Item {
         std::string text;
         End end;
-        bool content;
     };
     const auto readItem = [&]() -> Item {
         while (p < in.size() && blank(in[p]))
             ++p;
         if (p == in.size())
-            return {{}, End::Input, false};
+            return {{}, End::Input};
         if (in[p] == '"') {
             const std::size_t close = in.find('"', p + 1);
             if (close == std::string_view::npos) {
-                Item item{std::string(in.substr(p + 1, cap)), End::Input, true};
+                Item item{std::string(in.substr(p + 1, cap)), End::Input};
                 p = in.size();
                 return item;
             }
-            Item item{std::string(in.substr(p + 1, std::min(close - p - 1, cap))), End::Input, true};
+            Item item{std::string(in.substr(p + 1, std::min(close - p - 1, cap))), End::Input};
             p = close + 1;
             while (p < in.size() && !itemEnd(in[p]))
                 ++p;
@@ -247,8 +252,7 @@ std::vector<ParishRecord> refRead(std::string_view in)
         std::string text(in.substr(start, std::min(p - start, cap)));
         while (!text.empty() && blank(text.back()))
             text.pop_back();
-        const bool content = !text.empty();
-        return {std::move(text), consumeEnd(), content};
+        return {std::move(text), consumeEnd()};
     };
 
     std::vector<ParishRecord> records;
@@ -262,7 +266,7 @@ std::vector<ParishRecord> refRead(std::string_view in)
         for (std::size_t i = 0; i < ParishRecord::fieldCount; ++i) {
             item = readItem();
             record.field(i) = item.text;
-            if (item.end == End::Input || (item.end == End::Line && item.content))
+            if (item.end != End::Comma)
                 break;
         }
         while (item.end == End::Comma)
@@ -734,26 +738,141 @@ void checkPickLookup(const std::vector<ParishRecord>& records, unsigned flags)
         fail("deleteResultFile", "the result file is still there");
 }
 
-// What the database reader makes of the bytes: UTF-8 is converted, UTF-16 refused.
+// What the database reader makes of the bytes: UTF-16 is refused; each line
+// is taken as UTF-8 or Windows-1252 by what its bytes from the first one
+// beyond ASCII (to the line end, at most `window` bytes) hold: more
+// characters Windows-1252 holds spelt in UTF-8 than stray bytes makes it
+// UTF-8, any stray bytes otherwise Windows-1252, neither the same as the last
+// line that had either (UTF-8 after a byte order mark).
 enum class Encoding { Cp1252, Utf8, Utf16 };
 
-Encoding databaseEncoding(std::string_view bytes, std::string& converted)
+// One UTF-8 sequence at the start of `in`: its length, 0 when `in` ends
+// inside it, or -1 when the first byte is stray.
+int refSequence(std::string_view in, char32_t& cp)
 {
-    const std::string_view sample = bytes.substr(0, RegisterReader::defaultBufferSize);
-    if (sample.starts_with("\xFF\xFE") || sample.starts_with("\xFE\xFF"))
+    const auto lead = static_cast<unsigned char>(in[0]);
+    int length = lead < 0x80 ? 1 : lead >= 0xC0 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                 : lead >= 0xF0 && lead < 0xF8 ? 4 : -1;
+    if (length <= 1) {
+        cp = lead;
+        return length;
+    }
+    cp = lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        if (static_cast<std::size_t>(k) >= in.size())
+            return 0;
+        const auto next = static_cast<unsigned char>(in[k]);
+        if ((next & 0xC0) != 0x80)
+            return -1;
+        cp = cp << 6 | (next & 0x3F);
+    }
+    const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return -1;
+    return length;
+}
+
+Encoding databaseEncoding(std::string_view bytes, std::size_t window, std::string& converted)
+{
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
         return Encoding::Utf16;
-    std::string_view text = bytes;
-    if (sample.starts_with("\xEF\xBB\xBF"))
-        text.remove_prefix(3);
-    else if (!looksLikeUtf8(sample))
-        return Encoding::Cp1252;
-    converted.assign(text.size(), '\0');
-    std::size_t written = 0;
-    const std::size_t used = utf8ToCp1252(text, converted.data(), converted.size(), written, true);
-    if (used != text.size())
-        fail("utf8ToCp1252", "used " + std::to_string(used) + " of " + std::to_string(text.size()) + " bytes");
-    converted.resize(written);
-    return Encoding::Utf8;
+    bool lastUtf8 = bytes.starts_with("\xEF\xBB\xBF");
+    std::size_t p = lastUtf8 ? 3 : 0;
+    const auto lineEnd = [&](std::size_t from) {
+        while (from < bytes.size() && bytes[from] != '\r' && bytes[from] != '\n')
+            ++from;
+        return from;
+    };
+    converted.clear();
+    bool anyConverted = false;
+    while (p < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[p]) < 0x80) {
+            converted += bytes[p++];
+            continue;
+        }
+        const std::size_t end = lineEnd(p);
+        std::size_t judgedEnd = end;
+        bool closed = true;
+        if (end - p >= window) {
+            closed = bytes.size() - p <= window;
+            judgedEnd = closed ? bytes.size() : p + window;
+        }
+        std::size_t held = 0;
+        std::size_t stray = 0;
+        for (std::size_t i = p; i < judgedEnd;) {
+            char32_t cp = 0;
+            const int length = refSequence(bytes.substr(i, judgedEnd - i), cp);
+            if (length == 0 && !closed)
+                break;
+            if (length <= 0) {
+                ++stray;
+                ++i;
+                continue;
+            }
+            if (length > 1 && ((cp >= 0xA0 && cp <= 0xFF) || (cp > 0xFF && fromUtf8(bytes.substr(i, length)))))
+                ++held;
+            i += static_cast<std::size_t>(length);
+        }
+        if (held > stray)
+            lastUtf8 = true;
+        else if (stray > 0)
+            lastUtf8 = false;
+        if (!lastUtf8) {
+            converted.append(bytes.substr(p, end - p));
+        } else {
+            anyConverted = true;
+            for (std::size_t i = p; i < end;) {
+                char32_t cp = 0;
+                const int length = refSequence(bytes.substr(i, end - i), cp);
+                if (length <= 1) {
+                    converted += bytes[i++];
+                    continue;
+                }
+                const std::optional<std::string> one = fromUtf8(bytes.substr(i, length));
+                converted += one ? *one : std::string("?");
+                i += static_cast<std::size_t>(length);
+            }
+        }
+        p = end;
+    }
+    return anyConverted || bytes.starts_with("\xEF\xBB\xBF") ? Encoding::Utf8 : Encoding::Cp1252;
+}
+
+// The bytes read as a database, from memory: the records of the bytes as the
+// encoding rules convert them, whichever way they are read.
+void checkDatabaseReading(const Input& input)
+{
+    std::string converted;
+    const Encoding encoding = databaseEncoding(input.database, input.window, converted);
+    RegisterReader reader(input.bufferSize, input.window);
+    const Outcome opened = reader.openBytes(input.database, FileRole::Database);
+    if (encoding == Encoding::Utf16) {
+        if (opened.problem != Problem::DatabaseUnreadable)
+            fail("database reading of UTF-16", "not refused");
+        return;
+    }
+    if (!opened.ok())
+        fail("database reading", "openBytes refused the bytes");
+    const std::vector<ParishRecord> expected = refRead(converted);
+    std::vector<ParishRecord> records;
+    while (!reader.atEnd()) {
+        if (records.size() > input.database.size())
+            hang("database readRecord", records.size(), input.database.size());
+        reader.readRecord(records.emplace_back());
+    }
+    expectSameRecords("database reading, readRecord", expected, records);
+    if (reader.seek(0))
+        fail("database seek", "a database reader took seek()");
+    RegisterReader views(input.bufferSize, input.window);
+    views.openBytes(input.database, FileRole::Database);
+    records.clear();
+    RecordView view;
+    while (views.nextRecord(view)) {
+        if (records.size() > input.database.size())
+            hang("database nextRecord", records.size(), input.database.size());
+        records.push_back(view.toRecord());
+    }
+    expectSameRecords("database reading, nextRecord", expected, records);
 }
 
 void checkSearchRun(const Input& input, const std::vector<ParishRecord>& records)
@@ -769,7 +888,7 @@ void checkSearchRun(const Input& input, const std::vector<ParishRecord>& records
     const SearchRun run = runSearch(input.query, folder);
 
     std::string converted;
-    const Encoding encoding = databaseEncoding(input.database, converted);
+    const Encoding encoding = databaseEncoding(input.database, RegisterReader::defaultEncodingWindow, converted);
     if (encoding == Encoding::Utf16) {
         if (run.outcome.ok() || std::filesystem::exists(resultPath(folder)))
             fail("runSearch on UTF-16", "not refused, or a result file was left");
@@ -962,6 +1081,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const Input input = splitInput(data, size);
     const std::vector<ParishRecord> records = checkReading(input.database, input.bufferSize, input.flags);
+    checkDatabaseReading(input);
 
     // (c) to (e) per record.
     checkQueryConversion(input.query);

@@ -157,23 +157,32 @@ std::size_t utf8ToCp1252(std::string_view in, char* out, std::size_t outSize, st
     return used;
 }
 
-bool looksLikeUtf8(std::string_view sample)
+Utf8Evidence utf8Evidence(std::string_view text, bool closed)
 {
-    std::size_t multiByte = 0;
-    std::size_t invalid = 0;
+    Utf8Evidence evidence;
     std::size_t i = 0;
-    while (i < sample.size()) {
+    while (i < text.size()) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            std::uint64_t word;
+            while (i + 8 <= text.size() && (std::memcpy(&word, text.data() + i, 8), !(word & 0x8080808080808080ull)))
+                i += 8;
+            continue;
+        }
         char32_t cp = 0;
-        const Utf8Step step = decodeUtf8(sample.substr(i), cp);
-        if (step.length == 0)
-            break;  // cut off at the end of the sample
-        if (!step.valid)
-            ++invalid;
-        else if (step.length > 1)
-            ++multiByte;
+        const Utf8Step step = decodeUtf8(text.substr(i), cp);
+        if (step.length == 0 && !closed)
+            break;
+        if (step.length == 0 || !step.valid) {
+            ++evidence.stray;
+            ++i;
+            continue;
+        }
+        if (cp >= 0xA0 && (cp <= 0xFF || byteOf(cp).has_value()))
+            ++evidence.held;
         i += step.length;
     }
-    return multiByte > 0 && multiByte >= 4 * invalid;
+    return evidence;
 }
 
 bool lessByCodePoint(std::string_view a, std::string_view b)

@@ -39,10 +39,19 @@ Utf8Step decodeUtf8(std::string_view in, char32_t& codePoint);
 // for the next call unless `final` is set.
 std::size_t utf8ToCp1252(std::string_view in, char* out, std::size_t outSize, std::size_t& written, bool final);
 
-// True when a sample of a file is UTF-8 with characters beyond ASCII and few
-// stray bytes besides, which text in Windows-1252 with its umlauts practically
-// never is: there an umlaut is one byte that starts no valid UTF-8 sequence.
-bool looksLikeUtf8(std::string_view sample);
+// What a text taken for UTF-8 says about being UTF-8: `held` counts its
+// sequences of two bytes or more that spell a character Windows-1252 holds
+// (from U+00A0 on, and the 27 signs Windows-1252 puts at 0x80-0x9F), `stray`
+// the bytes that are no part of a well-formed sequence. A well-formed
+// sequence of any other character counts as neither: text in Windows-1252
+// can spell one by chance ("ß" and an en dash spell U+07D6). A sequence cut
+// off by the end of the text counts as stray when `closed` is set (the text
+// really ends there), else not at all.
+struct Utf8Evidence {
+    std::size_t held = 0;
+    std::size_t stray = 0;
+};
+Utf8Evidence utf8Evidence(std::string_view text, bool closed);
 
 // Orders two Windows-1252 texts as their Unicode characters are ordered, code
 // point by code point: the plain order of text in the window, where the list

@@ -9,6 +9,14 @@
 #include <cstring>
 #include <system_error>
 
+#ifdef _WIN32
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <emmintrin.h>
 #define ORTELAN_SSE2 1
@@ -208,12 +216,66 @@ ORTELAN_ALWAYS_INLINE bool firstBitFrom(const std::uint64_t* map, std::size_t wo
     return true;
 }
 
-std::FILE* openForReading(const std::filesystem::path& file)
+// What opening a file for reading found.
+enum class Opened { File, Missing, Folder, NotRegular, Failed };
+
+struct OpenedFile {
+    std::FILE* file = nullptr;
+    Opened what = Opened::Failed;
+    int code = 0;  // the system's error code for Missing and Failed
+};
+
+// Opens a file for reading without ever waiting on it, and takes its type
+// from the opened file itself, so that nothing can be swapped in between a
+// check and the open. Anything but a regular file is closed again.
+OpenedFile openRegularFile(const std::filesystem::path& path)
 {
 #ifdef _WIN32
-    return _wfopen(file.c_str(), L"rb");
+    // A plain name in a folder names no pipe or device here, and opening does
+    // not wait; the type is still checked on the opened file.
+    std::FILE* file = _wfopen(path.c_str(), L"rb");
+    if (!file) {
+        const int code = errno;
+        std::error_code ignored;
+        if (code == EACCES && std::filesystem::is_directory(path, ignored))
+            return {nullptr, Opened::Folder, 0};
+        return {nullptr, code == ENOENT ? Opened::Missing : Opened::Failed, code};
+    }
+    struct _stat64 info;
+    if (_fstat64(_fileno(file), &info) != 0) {
+        const int code = errno;
+        std::fclose(file);
+        return {nullptr, Opened::Failed, code};
+    }
+    if ((info.st_mode & _S_IFMT) != _S_IFREG) {
+        std::fclose(file);
+        return {nullptr, (info.st_mode & _S_IFMT) == _S_IFDIR ? Opened::Folder : Opened::NotRegular, 0};
+    }
+    return {file, Opened::File, 0};
 #else
-    return std::fopen(file.c_str(), "rb");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int code = errno;
+        return {nullptr, code == ENOENT || code == ENOTDIR ? Opened::Missing : Opened::Failed, code};
+    }
+    const auto refuse = [fd](Opened what, int code) {
+        ::close(fd);
+        return OpenedFile{nullptr, what, code};
+    };
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return refuse(Opened::Failed, errno);
+    if (S_ISDIR(info.st_mode))
+        return refuse(Opened::Folder, 0);
+    if (!S_ISREG(info.st_mode))
+        return refuse(Opened::NotRegular, 0);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return refuse(Opened::Failed, errno);
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file)
+        return refuse(Opened::Failed, errno);
+    return {file, Opened::File, 0};
 #endif
 }
 
@@ -241,14 +303,136 @@ Problem readFailedProblem(FileRole role)
     return role == FileRole::Database ? Problem::DatabaseReadFailed : Problem::ResultUnreadable;
 }
 
+// The number of bytes from p before the first one beyond ASCII, at most n.
+std::size_t asciiLength(const char* p, std::size_t n)
+{
+    std::size_t i = 0;
+#ifdef ORTELAN_SSE2
+    for (; i + 16 <= n; i += 16) {
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
+        if (high)
+            return i + static_cast<std::size_t>(std::countr_zero(high));
+    }
+#endif
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ull)
+            break;
+    }
+    while (i < n && static_cast<unsigned char>(p[i]) < 0x80)
+        ++i;
+    return i;
+}
+
+// The first CR or LF in [p, end), or end.
+const char* findLineEnd(const char* p, const char* end)
+{
+#ifdef ORTELAN_SSE2
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto hits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))));
+        if (hits)
+            return p + std::countr_zero(hits);
+    }
+#endif
+    while (p != end && !isLineEnd(*p))
+        ++p;
+    return p;
+}
+
+// What the bytes from a line's first one beyond ASCII hold, up to its line
+// end or n bytes: how many come before the line end (n when there is none),
+// and whether a byte beyond ASCII is followed by a continuation byte, as the
+// bytes of every character spelt in UTF-8 beyond ASCII are.
+struct LineLook {
+    std::size_t length;
+    bool lineEnd;
+    bool sequences;
+};
+
+LineLook lookAtLine(const char* p, std::size_t n)
+{
+#ifdef ORTELAN_SSE2
+    // Loads may reach 16 bytes past n, which the window's padding allows.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i belowLead = _mm_set1_epi8(static_cast<char>(0xC0));
+    for (std::size_t i = 0; i < n; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+        const std::size_t left = n - i;
+        const unsigned valid = left >= 16 ? 0xFFFFu : (1u << left) - 1;
+        const unsigned ends = valid
+                              & static_cast<unsigned>(_mm_movemask_epi8(
+                                  _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))));
+        // Signed, the continuation bytes 0x80-0xBF are those below 0xC0.
+        unsigned pairs = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(chunk, _mm_cmplt_epi8(next, belowLead))));
+        pairs &= left > 16 ? 0xFFFFu : (1u << (left - 1)) - 1;  // the next byte inside too
+        if (ends) {
+            const int at = std::countr_zero(ends);
+            return {i + static_cast<std::size_t>(at), true, (pairs & ((1u << at) - 1)) != 0};
+        }
+        if (pairs) {
+            const char* lineEnd = findLineEnd(p + i + std::min<std::size_t>(left, 16), p + n);
+            return {static_cast<std::size_t>(lineEnd - p), lineEnd != p + n, true};
+        }
+    }
+    return {n, false, false};
+#else
+    const char* const end = findLineEnd(p, p + n);
+    const std::size_t length = static_cast<std::size_t>(end - p);
+    for (std::size_t i = 0; i + 1 < length; ++i) {
+        if ((static_cast<unsigned char>(p[i]) & 0x80) && (static_cast<unsigned char>(p[i + 1]) & 0xC0) == 0x80)
+            return {length, end != p + n, true};
+    }
+    return {length, end != p + n, false};
+#endif
+}
+
+// Where in the n bytes from p a byte beyond ASCII is first followed by a
+// continuation byte, or n.
+std::size_t firstSequence(const char* p, std::size_t n)
+{
+    std::size_t i = 0;
+#ifdef ORTELAN_SSE2
+    const __m128i belowLead = _mm_set1_epi8(static_cast<char>(0xC0));
+    for (; i + 17 <= n; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+        const auto pairs = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(chunk, _mm_cmplt_epi8(next, belowLead))));
+        if (pairs)
+            return i + static_cast<std::size_t>(std::countr_zero(pairs));
+    }
+#endif
+    for (; i + 1 < n; ++i) {
+        if ((static_cast<unsigned char>(p[i]) & 0x80) && (static_cast<unsigned char>(p[i + 1]) & 0xC0) == 0x80)
+            return i;
+    }
+    return n;
+}
+
+// The length of the whole lines among the first n bytes from p: up to and
+// including their last CR or LF, 0 when there is none.
+std::size_t wholeLinesBefore(const char* p, std::size_t n)
+{
+    while (n > 0 && !isLineEnd(p[n - 1]))
+        --n;
+    return n;
+}
+
 }  // namespace
 
-RegisterReader::RegisterReader(std::size_t bufferSize)
+RegisterReader::RegisterReader(std::size_t bufferSize, std::size_t encodingWindow)
     : buffer_(std::max<std::size_t>(bufferSize, 1) + padding),
       quoteBits_(capacity() / 64 + 2),
       separatorBits_(capacity() / 64 + 2),
       closeBits_(capacity() / 64 + 2),
-      overlapBits_(capacity() / 64 + 2)
+      overlapBits_(capacity() / 64 + 2),
+      window_(std::max<std::size_t>(encodingWindow, 1))
 {
 }
 
@@ -263,68 +447,60 @@ Outcome RegisterReader::open(const std::filesystem::path& file, FileRole role)
     role_ = role;
     path_ = file;
 
-    std::error_code error;
-    const auto status = std::filesystem::status(file, error);
-    if (status.type() == std::filesystem::file_type::not_found)
+    const OpenedFile opened = openRegularFile(file);
+    switch (opened.what) {
+    case Opened::File:
+        break;
+    case Opened::Missing:
         return Outcome::failure(missingProblem(role), file);
-    if (error)
-        return Outcome::failure(unreadableProblem(role), file, error.message());
-    if (status.type() != std::filesystem::file_type::regular)
+    case Opened::Folder:
+        return Outcome::failure(unreadableProblem(role), file, "Unter diesem Namen liegt ein Ordner, keine Datei.");
+    case Opened::NotRegular:
         return Outcome::failure(unreadableProblem(role), file,
-                                status.type() == std::filesystem::file_type::directory
-                                    ? "Unter diesem Namen liegt ein Ordner, keine Datei."
-                                    : "Das ist keine gewöhnliche Datei, sondern etwa ein Gerät oder eine Pipe.");
-
-    file_ = openForReading(file);
-    if (!file_)
-        return Outcome::failure(unreadableProblem(role), file, std::strerror(errno));
+                                "Das ist keine gewöhnliche Datei, sondern etwa ein Gerät oder eine Pipe.");
+    case Opened::Failed:
+        return Outcome::failure(unreadableProblem(role), file, std::strerror(opened.code));
+    }
+    file_ = opened.file;
     std::setvbuf(file_, nullptr, _IONBF, 0);
+    return startInput(role);
+}
+
+Outcome RegisterReader::openBytes(std::string_view bytes, FileRole role)
+{
+    close();
+    role_ = role;
+    memory_ = memoryWhole_ = bytes;
+    return startInput(role);
+}
+
+// A database may have been saved as UTF-16, which is refused, or as UTF-8,
+// with or without a byte order mark; the result file is always ours.
+Outcome RegisterReader::startInput(FileRole role)
+{
     exhausted_ = false;
-    if (role == FileRole::Database) {
-        if (std::string refused = detectEncoding(); !refused.empty()) {
-            close();
-            return Outcome::failure(Problem::DatabaseUnreadable, file, std::move(refused));
-        }
+    checkEncoding_ = role == FileRole::Database;
+    if (!checkEncoding_)
+        return Outcome::success();
+    raw_.resize(std::max<std::size_t>(window_, 8) + rawPadding);
+    loadRaw();
+    const std::string_view start(raw_.data(), rawLen_);
+    if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
+        close();
+        return Outcome::failure(Problem::DatabaseUnreadable, path_,
+                                "Die Datei ist als UTF-16 (Unicode) gespeichert. Bitte speichern Sie sie als "
+                                "Windows-1252 (ANSI) oder als UTF-8.");
+    }
+    if (start.starts_with("\xEF\xBB\xBF")) {
+        rawPos_ = 3;
+        lastUtf8_ = true;
     }
     return Outcome::success();
 }
 
-// Looks at the first block of the database: UTF-8 is converted while reading,
-// UTF-16 is refused with a reason, anything else is read as Windows-1252.
-std::string RegisterReader::detectEncoding()
-{
-    std::vector<char> block(defaultBufferSize);
-    const std::size_t got = readRaw(block.data(), block.size());
-    const std::string_view sample(block.data(), got);
-    long start = 0;
-    if (sample.starts_with("\xEF\xBB\xBF")) {
-        utf8_ = true;
-        start = 3;
-    } else if (sample.starts_with("\xFF\xFE") || sample.starts_with("\xFE\xFF")) {
-        return "Die Datei ist als UTF-16 (Unicode) gespeichert. Bitte speichern Sie sie als Windows-1252 "
-               "(ANSI) oder als UTF-8.";
-    } else {
-        utf8_ = looksLikeUtf8(sample);
-    }
-    std::clearerr(file_);
-    if (std::fseek(file_, start, SEEK_SET) != 0)
-        readError_ = std::strerror(errno);
-    exhausted_ = !readError_.empty();
-    if (utf8_)
-        raw_.resize(capacity() + 4);
-    return {};
-}
-
-void RegisterReader::openBytes(std::string_view bytes)
-{
-    close();
-    memory_ = memoryWhole_ = bytes;
-    exhausted_ = false;
-}
-
 bool RegisterReader::seek(std::uint64_t offset)
 {
-    if (utf8_)
+    if (checkEncoding_)
         return false;
     if (file_) {
         if (!seekFile(file_, offset))
@@ -341,12 +517,148 @@ bool RegisterReader::seek(std::uint64_t offset)
     return true;
 }
 
-std::size_t RegisterReader::readRaw(char* target, std::size_t size)
+std::size_t RegisterReader::readSource(char* target, std::size_t size)
 {
-    const std::size_t got = std::fread(target, 1, size, file_);
-    if (got < size && std::ferror(file_))
-        readError_ = std::strerror(errno);
+    if (file_) {
+        errno = 0;
+        const std::size_t got = std::fread(target, 1, size, file_);
+        if (got < size && std::ferror(file_) && !readFailed_) {
+            readFailed_ = true;
+            readError_ = errno ? errno : EIO;
+        }
+        return got;
+    }
+    const std::size_t got = std::min(size, memory_.size());
+    if (got > 0)
+        std::memcpy(target, memory_.data(), got);
+    memory_.remove_prefix(got);
     return got;
+}
+
+// Moves what is left of the window to its start and reads on behind it.
+void RegisterReader::loadRaw()
+{
+    if (rawPos_ > 0) {
+        std::memmove(raw_.data(), raw_.data() + rawPos_, rawLen_ - rawPos_);
+        rawLen_ -= rawPos_;
+        rawPos_ = 0;
+    }
+    const std::size_t wanted = raw_.size() - rawPadding - rawLen_;
+    if (rawExhausted_ || wanted == 0)
+        return;
+    const std::size_t got = readSource(raw_.data() + rawLen_, wanted);
+    rawLen_ += got;
+    rawExhausted_ = file_ ? got < wanted : memory_.empty();
+}
+
+// How a line of a database is read. Its ASCII bytes read the same either way;
+// at its first byte beyond ASCII, the bytes from there to the line end (at
+// most the window's size) are judged: a line holding more characters that
+// UTF-8 spells and Windows-1252 holds (ä, ß, the dash) than bytes that are no
+// part of UTF-8 is converted from UTF-8, its other characters becoming '?';
+// a line with stray bytes is Windows-1252. A well-formed sequence of a
+// character Windows-1252 does not hold is no evidence: "ß" followed by an en
+// dash in Windows-1252 happens to spell one. A line without evidence either
+// way is read as the last line with evidence was (UTF-8 after a byte order
+// mark, else Windows-1252).
+//
+// Judging line by line rather than over the whole file reads a file right
+// that mixes both (records appended by another editor) and needs no second
+// pass over a large file; a look-ahead of one window keeps memory constant.
+RegisterReader::LineCode RegisterReader::judgeLine()
+{
+    LineLook look = lookAtLine(raw_.data() + rawPos_, std::min(rawLen_ - rawPos_, window_));
+    if (!look.lineEnd && rawLen_ - rawPos_ < window_ && !rawExhausted_) {
+        loadRaw();  // the window goes on beyond what is loaded
+        look = lookAtLine(raw_.data() + rawPos_, std::min(rawLen_ - rawPos_, window_));
+    }
+    const char* p = raw_.data() + rawPos_;
+    const std::size_t have = rawLen_ - rawPos_;
+    std::size_t judged = look.length;
+    bool closed = true;  // the judged text ends where the line or the input does, not the window
+    lineRest_ = 0;
+    if (look.lineEnd)
+        lineRest_ = judged + 1;
+    else
+        closed = rawExhausted_ && have <= window_;
+    // Without a byte beyond ASCII followed by a continuation byte no
+    // character is spelt in UTF-8, and the first byte is stray.
+    if (!look.sequences && (judged > 1 || closed)) {
+        lastUtf8_ = false;
+        return LineCode::Windows1252;
+    }
+    const Utf8Evidence evidence = utf8Evidence(std::string_view(p, judged), closed);
+    if (evidence.held > evidence.stray)
+        lastUtf8_ = true;
+    else if (evidence.stray > 0)
+        lastUtf8_ = false;
+    return lastUtf8_ ? LineCode::Utf8 : LineCode::Windows1252;
+}
+
+std::size_t RegisterReader::convertInto(char* target, std::size_t size)
+{
+    std::size_t written = 0;
+    while (written < size) {
+        if (rawPos_ == rawLen_) {
+            if (rawExhausted_)
+                break;
+            loadRaw();
+            continue;
+        }
+        const char* p = raw_.data() + rawPos_;
+        const char* end = raw_.data() + rawLen_;
+        char* out = target + written;
+        const std::size_t room = size - written;
+        if (lineCode_ == LineCode::Undecided) {
+            const std::size_t span = std::min(room, static_cast<std::size_t>(end - p));
+            // Whole lines without a character spelt in UTF-8 beyond ASCII are
+            // Windows-1252 or ASCII, as judging each would find (when the
+            // window holds two bytes at least), and are copied in one piece.
+            if (window_ > 1) {
+                const std::size_t whole = wholeLinesBefore(p, firstSequence(p, span));
+                if (whole > 0) {
+                    std::memcpy(out, p, whole);
+                    if (asciiLength(p, whole) < whole)
+                        lastUtf8_ = false;
+                    written += whole;
+                    rawPos_ += whole;
+                    continue;
+                }
+            }
+            const std::size_t ascii = asciiLength(p, span);
+            std::memcpy(out, p, ascii);
+            written += ascii;
+            rawPos_ += ascii;
+            if (ascii < span)
+                lineCode_ = judgeLine();
+            continue;
+        }
+        if (lineRest_ == 0) {
+            const char* lineEnd = findLineEnd(p, end);
+            if (lineEnd != end)
+                lineRest_ = static_cast<std::size_t>(lineEnd - p) + 1;
+        }
+        const bool lineEnds = lineRest_ > 0;
+        const std::size_t part = lineEnds ? lineRest_ : static_cast<std::size_t>(end - p);
+        std::size_t used = 0;
+        std::size_t made = 0;
+        if (lineCode_ == LineCode::Windows1252) {
+            used = made = std::min(room, part);
+            std::memcpy(out, p, used);
+        } else {
+            used = utf8ToCp1252(std::string_view(p, part), out, room, made, lineEnds || rawExhausted_);
+        }
+        written += made;
+        rawPos_ += used;
+        if (lineEnds) {
+            lineRest_ -= used;
+            if (lineRest_ == 0)
+                lineCode_ = LineCode::Undecided;
+        } else if (used == 0) {
+            loadRaw();  // a character's bytes go on beyond what is loaded
+        }
+    }
+    return written;
 }
 
 std::size_t RegisterReader::readInto(char* target, std::size_t size)
@@ -354,26 +666,12 @@ std::size_t RegisterReader::readInto(char* target, std::size_t size)
     if (exhausted_ || size == 0)
         return 0;
     std::size_t got = 0;
-    if (file_ && utf8_) {
-        if (!rawExhausted_) {
-            const std::size_t wanted = raw_.size() - rawLen_;
-            const std::size_t read = readRaw(raw_.data() + rawLen_, wanted);
-            rawLen_ += read;
-            rawExhausted_ = read < wanted;
-        }
-        const std::size_t used =
-            utf8ToCp1252(std::string_view(raw_.data(), rawLen_), target, size, got, rawExhausted_);
-        std::memmove(raw_.data(), raw_.data() + used, rawLen_ - used);
-        rawLen_ -= used;
-        exhausted_ = rawExhausted_ && rawLen_ == 0;
-    } else if (file_) {
-        got = readRaw(target, size);
-        exhausted_ = got < size;
+    if (checkEncoding_) {
+        got = convertInto(target, size);
+        exhausted_ = rawExhausted_ && rawPos_ == rawLen_;
     } else {
-        got = std::min(size, memory_.size());
-        std::memcpy(target, memory_.data(), got);
-        memory_.remove_prefix(got);
-        exhausted_ = memory_.empty();
+        got = readSource(target, size);
+        exhausted_ = file_ ? got < size : memory_.empty();
     }
     return got;
 }
@@ -436,18 +734,18 @@ RegisterReader::ItemEnd RegisterReader::consumeItemEnd()
     return ItemEnd::LineEnd;
 }
 
-RegisterReader::Item RegisterReader::readItem(std::string& out)
+RegisterReader::ItemEnd RegisterReader::readItem(std::string& out)
 {
     out.clear();
     skipBlanks();
     if (!fill())
-        return {ItemEnd::EndOfInput, true};
+        return ItemEnd::EndOfInput;
 
     if (buffer_[pos_] == '"') {
         ++pos_;
         for (;;) {
             if (!fill())
-                return {ItemEnd::EndOfInput, false};  // the quote never closes: the item is the rest
+                return ItemEnd::EndOfInput;  // the quote never closes: the item is the rest
             const char* start = buffer_.data() + pos_;
             const char* end = buffer_.data() + len_;
             const char* quote = findQuote(start, end);
@@ -463,9 +761,9 @@ RegisterReader::Item RegisterReader::readItem(std::string& out)
             const char* stop = findItemEnd(buffer_.data() + pos_, buffer_.data() + len_);
             pos_ = stop - buffer_.data();
             if (pos_ < len_)
-                return {consumeItemEnd(), false};
+                return consumeItemEnd();
         }
-        return {ItemEnd::EndOfInput, false};
+        return ItemEnd::EndOfInput;
     }
 
     ItemEnd ending = ItemEnd::EndOfInput;
@@ -481,7 +779,7 @@ RegisterReader::Item RegisterReader::readItem(std::string& out)
     }
     while (!out.empty() && isBlank(out.back()))
         out.pop_back();
-    return {ending, out.empty()};
+    return ending;
 }
 
 bool RegisterReader::atEnd()
@@ -492,27 +790,21 @@ bool RegisterReader::atEnd()
     return !fill();
 }
 
-// A line end after an item with content ends the record even before its 13th
-// item, and items after the 13th on its line are passed over: a line with one
-// item too few or too many spoils only its own record, never the ones after
-// it. A line end after an empty unquoted item (an empty line, or the rest of a
-// line after a trailing comma) is an item of the record like any other.
+// A line end outside quotes ends the record even before its 13th item, also
+// after an empty item (a trailing comma), and items after the 13th on its line
+// are passed over: a line with items too few or too many spoils only its own
+// record, never the ones after it.
 void RegisterReader::readRecord(ParishRecord& into)
 {
     skipBlankLines();
     std::size_t filled = 0;
-    Item item{ItemEnd::Comma, true};
-    while (filled < ParishRecord::fieldCount) {
-        item = readItem(into.field(filled++));
-        if (item.end == ItemEnd::EndOfInput || (item.end == ItemEnd::LineEnd && !item.blank))
-            break;
-    }
+    ItemEnd end = ItemEnd::Comma;
+    while (filled < ParishRecord::fieldCount && end == ItemEnd::Comma)
+        end = readItem(into.field(filled++));
     for (std::size_t i = filled; i < ParishRecord::fieldCount; ++i)
         into.field(i).clear();
-    if (filled == ParishRecord::fieldCount) {
-        while (item.end == ItemEnd::Comma)
-            item = readItem(scratchItem_);
-    }
+    while (end == ItemEnd::Comma)
+        end = readItem(scratchItem_);
 }
 
 ParishRecord RegisterReader::readRecord()
@@ -713,15 +1005,19 @@ Outcome RegisterReader::close()
     memory_ = memoryWhole_ = {};
     pos_ = len_ = 0;
     bitsValid_ = false;
-    utf8_ = false;
-    rawLen_ = 0;
+    checkEncoding_ = false;
+    lineCode_ = LineCode::Undecided;
+    lineRest_ = 0;
+    lastUtf8_ = false;
+    rawPos_ = rawLen_ = 0;
     rawExhausted_ = false;
     consumed_ = 0;
     exhausted_ = true;
     Outcome outcome;
-    if (!readError_.empty())
-        outcome = Outcome::failure(readFailedProblem(role_), path_, readError_);
-    readError_.clear();
+    if (readFailed_)
+        outcome = Outcome::failure(readFailedProblem(role_), path_, std::strerror(readError_));
+    readFailed_ = false;
+    readError_ = 0;
     return outcome;
 }
 

@@ -12,6 +12,15 @@
 #include <string_view>
 #include <vector>
 
+// The longest field kept and the encoding check's window; builds that test
+// the reader may make them small so that short inputs cross them.
+#ifndef ORTELAN_READER_FIELD_CUT
+#define ORTELAN_READER_FIELD_CUT (std::size_t{1} << 16)
+#endif
+#ifndef ORTELAN_READER_ENCODING_WINDOW
+#define ORTELAN_READER_ENCODING_WINDOW (std::size_t{1} << 16)
+#endif
+
 namespace ortelan {
 
 enum class FileRole { Database, Result };
@@ -26,35 +35,44 @@ enum class FileRole { Database, Result };
 // to the next comma or line end is dropped. An unquoted item runs to the next
 // comma or line end and loses its trailing spaces and tabs. CR LF, LF alone
 // and CR alone all end a line. Where a record begins, blank lines are skipped.
-// A line end after an item with content (any quoted item, even an empty one,
-// has content) ends the record: its missing fields are empty, and items beyond
-// the 13th on a line are passed over. An empty line, or the empty rest of a
-// line after a trailing comma, inside a record is an empty item. A record cut short by the end of the input keeps the items
-// read; its other fields are empty.
+// A line end outside quotes ends the record, whatever its last item was: the
+// missing fields are empty, and items beyond the 13th on a line are passed
+// over, so a line with one item too few or too many spoils only its own
+// record. A record cut short by the end of the input keeps the items read;
+// its other fields are empty.
 //
-// A database saved as UTF-8 (with a byte order mark, or recognised from its
-// first block) is converted to Windows-1252 as it is read.
+// A database is checked for its encoding as it is read: UTF-16 is refused,
+// and a line saved as UTF-8 is converted to Windows-1252 (see the reader's
+// source for how a line is judged).
 class RegisterReader {
 public:
     static constexpr std::size_t defaultBufferSize = 1 << 16;
     // A field keeps at most this many characters; the rest of a longer item
     // (only ever a stray quote that never closes, or binary data) is passed
     // over, so that memory stays small whatever the file holds.
-    static constexpr std::size_t maxFieldSize = 1 << 16;
+    static constexpr std::size_t maxFieldSize = ORTELAN_READER_FIELD_CUT;
+    // How many bytes of a line, from its first one beyond ASCII, decide
+    // whether the line is read as UTF-8.
+    static constexpr std::size_t defaultEncodingWindow = ORTELAN_READER_ENCODING_WINDOW;
 
-    explicit RegisterReader(std::size_t bufferSize = defaultBufferSize);
+    explicit RegisterReader(std::size_t bufferSize = defaultBufferSize,
+                            std::size_t encodingWindow = defaultEncodingWindow);
     ~RegisterReader();
     RegisterReader(const RegisterReader&) = delete;
     RegisterReader& operator=(const RegisterReader&) = delete;
 
-    // Opens a file for reading. Refuses anything that is not a regular file
-    // (a folder, a pipe), so a search can never hang on it. The role decides
-    // which problems are reported: for the result file, a missing file means
-    // it changed since the list was filled.
+    // Opens a file for reading. Opening never waits (not even on a pipe), and
+    // the opened file itself must be a regular file, so a search can never
+    // hang on what it finds under the name. The role decides which problems
+    // are reported (for the result file, a missing file means it changed
+    // since the list was filled) and whether the encoding is checked: only a
+    // database can be UTF-8 or UTF-16; the result file is always this
+    // program's own Windows-1252.
     Outcome open(const std::filesystem::path& file, FileRole role = FileRole::Database);
 
-    // Reads from bytes in memory; they must outlive the reader's use of them.
-    void openBytes(std::string_view bytes);
+    // Reads from bytes in memory, which must outlive the reader's use of them,
+    // with the same encoding check as a file of the role.
+    Outcome openBytes(std::string_view bytes, FileRole role = FileRole::Result);
 
     // True when nothing but spaces, tabs and line ends is left, or reading failed.
     bool atEnd();
@@ -64,7 +82,8 @@ public:
     std::uint64_t offset() const { return consumed_ + pos_; }
 
     // Continues reading at a byte offset that offset() gave. False if the
-    // input cannot be positioned there (or is being converted from UTF-8).
+    // input cannot be positioned there, or is a database (whose lines may be
+    // converted as they are read, so offsets are not its bytes).
     bool seek(std::uint64_t offset);
 
     // Reads the next record. Storage of `into` is reused.
@@ -89,20 +108,18 @@ private:
 
     std::size_t capacity() const { return buffer_.size() - padding; }
     std::size_t readInto(char* target, std::size_t size);
-    std::size_t readRaw(char* target, std::size_t size);
-    std::string detectEncoding();
+    std::size_t readSource(char* target, std::size_t size);
+    std::size_t convertInto(char* target, std::size_t size);
+    void loadRaw();
+    Outcome startInput(FileRole role);
     bool fill();
     bool refill();
     bool topUp();
     void skipBlanks();
     void skipBlankLines();
     enum class ItemEnd { Comma, LineEnd, EndOfInput };
-    struct Item {
-        ItemEnd end;
-        bool blank;  // unquoted and empty
-    };
     ItemEnd consumeItemEnd();
-    Item readItem(std::string& out);
+    ItemEnd readItem(std::string& out);
     void computeBits();
     Scan scanCommonLine(RecordView& view);
     bool readCommonLine(RecordView& view);
@@ -133,11 +150,24 @@ private:
     std::string_view memory_;
     std::string_view memoryWhole_;
     FileRole role_ = FileRole::Database;
-    bool utf8_ = false;
-    std::vector<char> raw_;       // UTF-8 bytes read but not yet converted
+    bool readFailed_ = false;
+    int readError_ = 0;  // the system's code for the failed read
+
+    // The encoding check of a database. Bytes go through raw_ (the window's
+    // size) so that a line's first bytes beyond ASCII can be judged with what
+    // follows them; each line is then copied or converted from UTF-8.
+    enum class LineCode : unsigned char { Undecided, Utf8, Windows1252 };
+    LineCode judgeLine();
+    bool checkEncoding_ = false;
+    LineCode lineCode_ = LineCode::Undecided;  // for the rest of the current line
+    std::size_t lineRest_ = 0;  // bytes of the line left up to its line end, 0 when not yet seen
+    bool lastUtf8_ = false;                    // the last line that gave evidence was UTF-8
+    std::size_t window_;
+    static constexpr std::size_t rawPadding = 32;  // room for wide loads past the data
+    std::vector<char> raw_;
+    std::size_t rawPos_ = 0;
     std::size_t rawLen_ = 0;
     bool rawExhausted_ = false;
-    std::string readError_;
     ParishRecord scratch_;
     std::string scratchItem_;
 };

@@ -5,14 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace ortelan;
@@ -109,6 +113,13 @@ std::vector<BadDatabase> badDatabases()
              writeDatabase(f, shortLine + line13("Leoben", "Stmk") + line13("Linz", "O\xD6"));
          },
          Problem::None, 2},
+        {"twelveItemsEndingInAComma",
+         [](const TestFolder& f) {
+             std::string shortLine = line13("Graz", "Stmk");
+             shortLine.erase(shortLine.rfind(",\"") + 1, std::string::npos).append("\r\n");
+             writeDatabase(f, shortLine + line13("Leoben", "Stmk") + line13("Linz", "O\xD6"));
+         },
+         Problem::None, 2},
         {"fourteenItemsOnALine",
          [](const TestFolder& f) {
              std::string longLine = line13("Graz", "Stmk");
@@ -173,5 +184,50 @@ TEST(DatabaseChangesWhileRead, truncatedOrReplaced)
         reader.close();
     }
 }
+
+#ifndef _WIN32
+// A pipe swapped in for the database at any moment, also between a look at
+// the name and the open: opening never waits on it, and every open either
+// finds the real file or says that it cannot read what it found. (Should an
+// open wait, the swapping side lets it go by opening the pipe for writing, so
+// the test ends and sees an empty read.)
+TEST(DatabaseSwappedForAPipe, neverWaits)
+{
+    TestFolder folder;
+    const auto name = folder.path() / "db.txt";
+    const auto file = folder.path() / "file";
+    const auto pipe = folder.path() / "pipe";
+    folder.write("file", line13("Graz", "Stmk"));
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        while (!done) {
+            std::filesystem::rename(file, name);
+            std::filesystem::rename(name, file);
+            std::filesystem::rename(pipe, name);
+            const int writer = ::open(name.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            std::filesystem::rename(name, pipe);
+        }
+    });
+    for (int i = 0; i < 300; ++i) {
+        RegisterReader reader;
+        const Outcome opened = reader.open(name);
+        if (!opened.ok()) {
+            EXPECT_TRUE(opened.problem == Problem::DatabaseMissing || opened.problem == Problem::DatabaseUnreadable);
+            continue;
+        }
+        std::vector<ParishRecord> records;
+        while (!reader.atEnd())
+            records.push_back(reader.readRecord());
+        EXPECT_EQ(records.size(), 1u) << "an open took the pipe";
+        EXPECT_TRUE(reader.close().ok());
+    }
+    done = true;
+    swapper.join();
+}
+#endif
 
 }  // namespace

@@ -1,9 +1,13 @@
+#include "register/register_files.h"
 #include "register/register_reader.h"
+#include "search/search_run.h"
 #include "test_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
+#include <utility>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -37,11 +41,52 @@ const std::vector<std::vector<std::string>> bothRecords{
     {"St. P\xF6lten", "", "N\xD6"},
 };
 
+std::vector<std::vector<std::string>> operator+(std::vector<std::vector<std::string>> a,
+                                                const std::vector<std::vector<std::string>>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Plain ASCII records, more than one block of the reader.
+const int asciiCount = 1500;
+std::string asciiLines()
+{
+    std::string text;
+    for (int i = 0; i < asciiCount; ++i)
+        text += line("Ort " + std::to_string(i), "Bezirk " + std::to_string(i % 90), "Tirol");
+    return text;
+}
+std::vector<std::vector<std::string>> asciiRecords()
+{
+    std::vector<std::vector<std::string>> records;
+    for (int i = 0; i < asciiCount; ++i)
+        records.push_back({"Ort " + std::to_string(i), "Bezirk " + std::to_string(i % 90), "Tirol"});
+    return records;
+}
+
+// Windows-1252 with umlauts on every line, also beside signs that follow
+// them in UTF-8 sequences.
+const std::string umlautLines = line("Gm\xFCnd", "Gm\xFCnd", "N\xD6") + line("M\xFCrzzuschlag", "Bruck-M\xFCrzzuschlag", "Stmk")
+                                + line("Sch\xE4rding", "Sch\xE4rding", "O\xD6") + line("Wei\xDF\x84kirchen\x93", "Wels", "O\xD6")
+                                + line("\xC4\xA9gerbach \xDC\xBB", "\xD6\x80", "Tirol");
+const std::vector<std::vector<std::string>> umlautRecords{
+    {"Gm\xFCnd", "Gm\xFCnd", "N\xD6"},
+    {"M\xFCrzzuschlag", "Bruck-M\xFCrzzuschlag", "Stmk"},
+    {"Sch\xE4rding", "Sch\xE4rding", "O\xD6"},
+    {"Wei\xDF\x84kirchen\x93", "Wels", "O\xD6"},
+    {"\xC4\xA9gerbach \xDC\xBB", "\xD6\x80", "Tirol"},
+};
+
 class DatabaseEncoding : public testing::TestWithParam<std::tuple<EncodingCase, std::size_t>> {};
 
 TEST_P(DatabaseEncoding, givesWindows1252Records)
 {
     const auto& [c, bufferSize] = GetParam();
+    std::vector<ParishRecord> expected;
+    for (const auto& fields : c.expected)
+        expected.push_back(recordOf(fields));
+
     TestFolder folder;
     folder.write("db.txt", c.bytes);
     RegisterReader reader(bufferSize);
@@ -51,10 +96,13 @@ TEST_P(DatabaseEncoding, givesWindows1252Records)
     while (reader.nextRecord(view))
         records.push_back(view.toRecord());
     EXPECT_TRUE(reader.close().ok());
+    EXPECT_EQ(records, expected);
 
-    std::vector<ParishRecord> expected;
-    for (const auto& fields : c.expected)
-        expected.push_back(recordOf(fields));
+    // The same bytes in memory, read as a database.
+    ASSERT_TRUE(reader.openBytes(c.bytes, FileRole::Database).ok());
+    records.clear();
+    while (!reader.atEnd())
+        records.push_back(reader.readRecord());
     EXPECT_EQ(records, expected);
 }
 
@@ -63,17 +111,80 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(
         testing::ValuesIn(std::vector<EncodingCase>{
             {"windows1252", cp1252Line, bothRecords},
+            {"windows1252SharpSBeforeAnEnDash", line("Gro\xDF\x96Siegharts", "Waidhofen", "N\xD6"),
+             {{"Gro\xDF\x96Siegharts", "Waidhofen", "N\xD6"}}},
+            {"windows1252ThroughoutWithUmlauts", umlautLines + umlautLines, umlautRecords + umlautRecords},
             {"utf8WithByteOrderMark", "\xEF\xBB\xBF" + utf8Line, bothRecords},
             {"utf8WithoutMark", utf8Line, bothRecords},
+            {"utf8AfterMoreThanABlockOfAscii", asciiLines() + utf8Line, asciiRecords() + bothRecords},
             {"utf8CharacterOutsideWindows1252", "\"Győr\",\"Ö\"", {{"Gy?r", "\xD6"}}},
+            {"utf8CharacterOutsideWindows1252AfterAByteOrderMark", "\xEF\xBB\xBF\"Győr\"", {{"Gy?r"}}},
+            {"utf8CharacterOutsideWindows1252AfterUtf8Lines", utf8Line + "\"Győr\"", bothRecords + std::vector<std::vector<std::string>>{{"Gy?r"}}},
+            {"recordsAppendedByANewerEditor", cp1252Line + umlautLines + utf8Line,
+             bothRecords + umlautRecords + bothRecords},
+            {"windows1252AppendedToUtf8", "\xEF\xBB\xBF" + utf8Line + umlautLines, bothRecords + umlautRecords},
             {"utf8WithAStrayWindows1252Byte", utf8Line + utf8Line + "\"Gm\xFCnd\"",
              {bothRecords[0], bothRecords[1], bothRecords[0], bothRecords[1], {"Gm\xFCnd"}}},
+            {"utf8SequenceCutByTheLineEnd", "\"\xC3\"\r\n\"\xC3\x96\"", {{"\xC3"}, {"\xD6"}}},
+            {"asManyStrayBytesAsUtf8CharactersIsWindows1252",
+             utf8Line + "\"P\xC3\xB6ls\",\"Murtal\",\"Stmk\",\xC3\r\n" + asciiLines(),
+             bothRecords + std::vector<std::vector<std::string>>{{"P\xC3\xB6ls", "Murtal", "Stmk", "\xC3"}}
+                 + asciiRecords()},
             {"byteOrderMarkOnly", "\xEF\xBB\xBF", {}},
         }),
         testing::Values<std::size_t>(1, 2, 3, 5, 1 << 16)),
     [](const testing::TestParamInfo<DatabaseEncoding::ParamType>& info) {
         return std::string(std::get<0>(info.param).name) + "_buffer" + std::to_string(std::get<1>(info.param));
     });
+
+// A line is judged over the bytes from its first one beyond ASCII, at most
+// one window of them: here the Ö decides alone, or the stray bytes after it
+// outweigh it.
+TEST(DatabaseEncoding, aLineIsJudgedOverOneWindow)
+{
+    const std::string bytes = "\"Öblarn\",\"\xFC\xFC\xFC\"\r\n\"Ö\"";
+    for (const auto& [window, first] : {std::pair<std::size_t, std::string>{9, "\xD6" "blarn"},
+                                        std::pair<std::size_t, std::string>{64, "\xC3\x96" "blarn"}}) {
+        RegisterReader reader(RegisterReader::defaultBufferSize, window);
+        ASSERT_TRUE(reader.openBytes(bytes, FileRole::Database).ok());
+        EXPECT_EQ(reader.readRecord(), recordOf({first, "\xFC\xFC\xFC"})) << window;
+        EXPECT_EQ(reader.readRecord(), recordOf({"\xD6"})) << window;
+    }
+}
+
+// Random bytes read as a database: reading ends, and every buffer size and
+// every way of reading gives the same records.
+TEST(DatabaseEncoding, randomBytesReadTheSameEveryWay)
+{
+    std::mt19937 random(1252);
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes(random() % 3000, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(round % 2 ? random() : "\xC3\x96\xE2\x80\x93\xDF\x96\r\n\",a "[random() % 14]);
+        std::vector<std::vector<ParishRecord>> readings;
+        for (const std::size_t bufferSize : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 16}) {
+            RegisterReader reader(bufferSize, 1 + random() % 4000);
+            ASSERT_TRUE(reader.openBytes(bytes, FileRole::Database).ok() || bytes.starts_with("\xFF\xFE")
+                        || bytes.starts_with("\xFE\xFF"));
+            std::vector<ParishRecord> records;
+            RecordView view;
+            while (reader.nextRecord(view) && records.size() <= bytes.size())
+                records.push_back(view.toRecord());
+            readings.push_back(records);
+        }
+        EXPECT_EQ(readings[1], readings[0]);
+        EXPECT_EQ(readings[2], readings[0]);
+    }
+}
+
+TEST(DatabaseEncoding, aSharpSBeforeAnEnDashIsFoundAsTyped)
+{
+    TestFolder folder;
+    folder.write(databaseFileName, line("Gro\xDF\x96Siegharts", "Waidhofen", "N\xD6") + line("Linz", "", "O\xD6"));
+    const SearchRun run = runSearch({"gro\xDF", "", "", MatchMode::Begins}, folder.path());
+    EXPECT_TRUE(run.outcome.ok());
+    EXPECT_EQ(run.hitCount, 1u);
+}
 
 TEST(DatabaseEncoding, utf16IsRefusedWithAReason)
 {
