@@ -48,7 +48,7 @@ void searchRun(benchmark::State& state, std::size_t records, const SearchQuery& 
     for (auto _ : state) {
         const SearchRun run = runSearch(query, folder);
         if (!run.outcome.ok()) {
-            state.SkipWithError(("search failed: " + run.outcome.reason).c_str());
+            state.SkipWithError(("search failed, system error " + std::to_string(run.outcome.code)).c_str());
             return;
         }
         hits = run.hitCount;

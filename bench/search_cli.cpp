@@ -57,7 +57,8 @@ int main(int argc, char** argv)
 
     const SearchRun run = runSearch(query, argv[1]);
     if (!run.outcome.ok()) {
-        std::fprintf(stderr, "search_cli: %s: %s\n", run.outcome.file.string().c_str(), run.outcome.reason.c_str());
+        std::fprintf(stderr, "search_cli: %s: failed (cause %d, system error %d)\n", run.outcome.file.string().c_str(),
+                     static_cast<int>(run.outcome.cause), run.outcome.code);
         return 1;
     }
     std::printf("%zu\n", run.hitCount);

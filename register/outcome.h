@@ -1,14 +1,13 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
 
 namespace ortelan {
 
-// What went wrong with a file, for the window to tell the user. Carries the
-// kind of failure, the file concerned and, where there is one, the reason as a
-// sentence: the system's own words (in the system's encoding, normally UTF-8)
-// or a German sentence of ours in UTF-8.
+// What went wrong with a file, for the window to tell the user: the kind of
+// failure, the file concerned, and the cause as a kind with the system's own
+// error code. No words for users here; the window gives every cause its
+// German sentence.
 enum class Problem {
     None,
     DatabaseMissing,     // the database file is not there
@@ -19,18 +18,48 @@ enum class Problem {
     ResultChanged,       // the result file no longer holds what the list shows
 };
 
+// Why it went wrong, as far as the system said or the program found.
+enum class Cause {
+    None,              // nothing more is known
+    NoSuchFile,        // a file or folder of the path is not there
+    NoPermission,      // the system does not allow it
+    ReadOnlyFileSystem,
+    NoSpace,           // the disk or the user's quota is full
+    IsFolder,          // a folder stands under the file's name
+    NotFolder,         // a part of the path that must be a folder is a file
+    LinkLoop,          // links that point at each other, or too many of them
+    InputOutput,       // the disk or the connection to it failed
+    NameTooLong,
+    FileInUse,         // another program holds the file
+    TooManyOpenFiles,
+    NotRegularFile,    // a device, a pipe or the like stands under the name
+    Utf16,             // the database is saved as UTF-16
+    Other,             // another error of the system, known by its code only
+};
+
 struct Outcome {
     Problem problem = Problem::None;
     std::filesystem::path file;
-    std::string reason;
+    Cause cause = Cause::None;
+    int code = 0;  // the system's error code (errno; GetLastError for calls of Windows itself), 0 without one
 
     bool ok() const { return problem == Problem::None; }
 
     static Outcome success() { return {}; }
-    static Outcome failure(Problem problem, std::filesystem::path file, std::string reason = {})
+    static Outcome failure(Problem problem, std::filesystem::path file, Cause cause = Cause::None, int code = 0)
     {
-        return Outcome{problem, std::move(file), std::move(reason)};
+        return Outcome{problem, std::move(file), cause, code};
     }
+    // A failure the system reported with an errno value, its cause told by it.
+    static Outcome systemFailure(Problem problem, std::filesystem::path file, int errnoCode);
 };
+
+// The cause an errno value stands for (Cause::Other for one not named above).
+Cause causeOfErrno(int code);
+
+#ifdef _WIN32
+// The cause a Windows error code (GetLastError) stands for.
+Cause causeOfWindowsError(unsigned long code);
+#endif
 
 }  // namespace ortelan

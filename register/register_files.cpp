@@ -1,8 +1,18 @@
 #include "register/register_files.h"
 
+#include "register/register_writer.h"
+
 #include <system_error>
 
 namespace ortelan {
+
+std::filesystem::path absoluteFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    const std::filesystem::path absolute =
+        folder.empty() ? std::filesystem::current_path(error) : std::filesystem::absolute(folder, error);
+    return error ? folder : absolute.lexically_normal();
+}
 
 std::filesystem::path databasePath(const std::filesystem::path& folder)
 {
@@ -14,13 +24,28 @@ std::filesystem::path resultPath(const std::filesystem::path& folder)
     return folder / resultFileName;
 }
 
-void deleteResultFile(const std::filesystem::path& folder)
+void discardResult(const std::filesystem::path& folder)
 {
     // Only ever a file (or a link): a folder of that name is not ours to remove.
     std::error_code ignored;
     const auto path = resultPath(folder);
     if (std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::directory)
         std::filesystem::remove(path, ignored);
+}
+
+void deleteResultFile(const std::filesystem::path& folder)
+{
+    discardResult(folder);
+    std::error_code ignored;
+
+    const std::filesystem::path where = folder.empty() ? std::filesystem::path(".") : folder;
+    std::error_code listing;
+    for (std::filesystem::directory_iterator entry(where, listing), end; !listing && entry != end;
+         entry.increment(listing)) {
+        if (isNewFileName(entry->path().filename(), resultFileName)
+            && entry->symlink_status(ignored).type() == std::filesystem::file_type::regular)
+            std::filesystem::remove(entry->path(), ignored);
+    }
 }
 
 }  // namespace ortelan

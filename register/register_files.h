@@ -10,12 +10,24 @@ inline constexpr std::string_view databaseFileName = "velbrin-gesamt.txt";
 // The temporary result file, rewritten by every search.
 inline constexpr std::string_view resultFileName = "ergebdat.txt";
 
+// The folder as an absolute path, made once when a window starts so that its
+// files are found anew by that path for every command, also after the folder
+// was deleted and made again: an empty folder means the working directory. A
+// folder the system cannot make absolute is given back as it is.
+std::filesystem::path absoluteFolder(const std::filesystem::path& folder);
+
 // The two files live in one folder; an empty folder means the working directory.
 std::filesystem::path databasePath(const std::filesystem::path& folder = {});
 std::filesystem::path resultPath(const std::filesystem::path& folder = {});
 
-// Deletes the result file in the folder. A missing file or any failure is
-// ignored silently.
+// Deletes the result file in the folder, and the new files of the result
+// writer that a run ended by force (a crash, a power cut) left there. A
+// missing file or any failure is ignored silently.
 void deleteResultFile(const std::filesystem::path& folder = {});
+
+// Deletes the result file in the folder, the name alone, and never a folder of
+// that name: after a failed search, so that no earlier result stays behind
+// the emptied list. Failures are ignored.
+void discardResult(const std::filesystem::path& folder = {});
 
 }  // namespace ortelan

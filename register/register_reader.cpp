@@ -452,14 +452,13 @@ Outcome RegisterReader::open(const std::filesystem::path& file, FileRole role)
     case Opened::File:
         break;
     case Opened::Missing:
-        return Outcome::failure(missingProblem(role), file);
+        return Outcome::systemFailure(missingProblem(role), file, opened.code);
     case Opened::Folder:
-        return Outcome::failure(unreadableProblem(role), file, "Unter diesem Namen liegt ein Ordner, keine Datei.");
+        return Outcome::failure(unreadableProblem(role), file, Cause::IsFolder);
     case Opened::NotRegular:
-        return Outcome::failure(unreadableProblem(role), file,
-                                "Das ist keine gewöhnliche Datei, sondern etwa ein Gerät oder eine Pipe.");
+        return Outcome::failure(unreadableProblem(role), file, Cause::NotRegularFile);
     case Opened::Failed:
-        return Outcome::failure(unreadableProblem(role), file, std::strerror(opened.code));
+        return Outcome::systemFailure(unreadableProblem(role), file, opened.code);
     }
     file_ = opened.file;
     std::setvbuf(file_, nullptr, _IONBF, 0);
@@ -470,6 +469,7 @@ Outcome RegisterReader::openBytes(std::string_view bytes, FileRole role)
 {
     close();
     role_ = role;
+    path_.clear();
     memory_ = memoryWhole_ = bytes;
     return startInput(role);
 }
@@ -487,9 +487,7 @@ Outcome RegisterReader::startInput(FileRole role)
     const std::string_view start(raw_.data(), rawLen_);
     if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
         close();
-        return Outcome::failure(Problem::DatabaseUnreadable, path_,
-                                "Die Datei ist als UTF-16 (Unicode) gespeichert. Bitte speichern Sie sie als "
-                                "Windows-1252 (ANSI) oder als UTF-8.");
+        return Outcome::failure(Problem::DatabaseUnreadable, path_, Cause::Utf16);
     }
     if (start.starts_with("\xEF\xBB\xBF")) {
         rawPos_ = 3;
@@ -1015,7 +1013,7 @@ Outcome RegisterReader::close()
     exhausted_ = true;
     Outcome outcome;
     if (readFailed_)
-        outcome = Outcome::failure(readFailedProblem(role_), path_, std::strerror(readError_));
+        outcome = Outcome::systemFailure(readFailedProblem(role_), path_, readError_);
     readFailed_ = false;
     readError_ = 0;
     return outcome;

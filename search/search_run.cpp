@@ -15,31 +15,37 @@ SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folde
 {
     RegisterReader reader;
     if (Outcome opened = reader.open(databasePath(folder), FileRole::Database); !opened.ok()) {
-        deleteResultFile(folder);
+        discardResult(folder);
         return {opened, 0};
     }
     RegisterWriter writer;
     if (Outcome created = writer.create(resultPath(folder)); !created.ok()) {
         reader.close();
-        deleteResultFile(folder);
+        discardResult(folder);
         return {created, 0};
     }
 
     const RecordMatcher matcher(query);
     RecordView record;
     std::size_t hitCount = 0;
+    bool writeFailed = false;
     while (reader.nextRecord(record)) {
         if (matcher(record.place(), record.state())) {
-            if (!writer.writeRecord(record))
+            if (!writer.writeRecord(record)) {
+                writeFailed = true;
                 break;
+            }
             ++hitCount;
         }
     }
 
+    // A run that could not read the whole database puts nothing in place.
     const Outcome read = reader.close();
+    if (!read.ok() && !writeFailed)
+        writer.discard();
     const Outcome written = writer.close();
     if (!written.ok() || !read.ok()) {
-        deleteResultFile(folder);
+        discardResult(folder);
         return {written.ok() ? read : written, 0};
     }
     return {Outcome::success(), hitCount};

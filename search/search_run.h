@@ -18,8 +18,10 @@ struct SearchRun {
 
 // Scans the database in `folder` and writes every matching record, in database
 // order, to the result file there; returns the number of matches. Call only
-// for a query with input. On any failure the outcome says what failed and the
-// result file is deleted, so it never holds an incomplete result.
+// for a query with input. The result file is put in place only once it holds
+// the whole result; on any failure the outcome says what failed, nothing of
+// the run is left, and an earlier result file is deleted (never what a link
+// of its name points at).
 SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folder = {});
 
 }  // namespace ortelan

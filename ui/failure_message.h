@@ -13,6 +13,7 @@ struct FailureMessage {
 
 // The German message for a file failure the core reported: what went wrong,
 // with which file, in which folder (as an absolute path), and what the user
-// can do; the system's own reason follows when there is one. `folder` is the
-// folder the window works in; it names the file when the outcome does not.
+// can do; a German sentence on the cause follows when the core knows one that
+// the first part does not already say. `folder` is the folder the window
+// works in; it names the file when the outcome does not.
 FailureMessage failureMessage(const ortelan::Outcome& outcome, const std::filesystem::path& folder);

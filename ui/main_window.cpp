@@ -89,7 +89,7 @@ std::string utf8(const QString& text)
 
 MainWindow::MainWindow(std::filesystem::path folder, QWidget* parent)
     : QWidget(parent)
-    , folder_(std::move(folder))
+    , folder_(absoluteFolder(folder))
     , exitHook_([] { QCoreApplication::exit(0); })
 {
     initArtwork();

@@ -70,7 +70,7 @@ TEST_P(BadDatabases, areAnsweredClearly)
     const SearchQuery query{"", "", "stmk", MatchMode::Begins};
     const SearchRun run = runSearch(query, folder.path());
 
-    EXPECT_EQ(run.outcome.problem, c.problem) << run.outcome.reason;
+    EXPECT_EQ(run.outcome.problem, c.problem) << "cause " << static_cast<int>(run.outcome.cause);
     if (c.hits >= 0) {
         EXPECT_EQ(run.hitCount, static_cast<std::size_t>(c.hits));
     }

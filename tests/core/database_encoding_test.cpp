@@ -186,14 +186,18 @@ TEST(DatabaseEncoding, aSharpSBeforeAnEnDashIsFoundAsTyped)
     EXPECT_EQ(run.hitCount, 1u);
 }
 
-TEST(DatabaseEncoding, utf16IsRefusedWithAReason)
+TEST(DatabaseEncoding, utf16IsRefusedWithItsCause)
 {
-    TestFolder folder;
-    folder.write("db.txt", std::string("\xFF\xFE\"\0O\0\"\0", 8));
-    RegisterReader reader;
-    const Outcome opened = reader.open(folder.path() / "db.txt");
-    EXPECT_EQ(opened.problem, Problem::DatabaseUnreadable);
-    EXPECT_NE(opened.reason.find("UTF-16"), std::string::npos);
+    for (const std::string bytes : {std::string("\xFF\xFE\"\0O\0\"\0", 8), std::string("\xFE\xFF\0\"\0O\0\"", 8)}) {
+        TestFolder folder;
+        folder.write("db.txt", bytes);
+        RegisterReader reader;
+        const Outcome opened = reader.open(folder.path() / "db.txt");
+        EXPECT_EQ(opened.problem, Problem::DatabaseUnreadable);
+        EXPECT_EQ(opened.cause, Cause::Utf16);
+        EXPECT_EQ(opened.file, folder.path() / "db.txt");
+        EXPECT_TRUE(reader.atEnd());
+    }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
+#include "register/register_files.h"
 #include "register/register_reader.h"
 #include "register/register_writer.h"
 #include "test_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
@@ -229,41 +232,197 @@ TEST(RegisterRead, seekResumesAtARecord)
     }
 }
 
-TEST(RegisterFiles, openingReportsWhatIsWrong)
-{
-    TestFolder folder;
-    RegisterReader reader;
-    EXPECT_EQ(reader.open(folder.path() / "none.txt").problem, Problem::DatabaseMissing);
-    EXPECT_EQ(reader.open(folder.path() / "none.txt", FileRole::Result).problem, Problem::ResultChanged);
-    EXPECT_EQ(reader.open(folder.path()).problem, Problem::DatabaseUnreadable);
-#ifndef _WIN32
-    const auto pipe = folder.path() / "pipe";
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_EQ(reader.open(pipe).problem, Problem::DatabaseUnreadable);  // refused, not waited on
-#endif
+// What stands under a name, and what opening it for reading reports.
+struct OpenCase {
+    const char* name;
+    std::function<std::filesystem::path(const TestFolder&)> arrange;  // gives the name to open
+    FileRole role;
+    Problem problem;
+    Cause cause;
 
-    RegisterWriter writer;
-    const Outcome created = writer.create(folder.path());
-    EXPECT_EQ(created.problem, Problem::ResultNotWritable);
-    EXPECT_EQ(created.file, folder.path());
-    EXPECT_FALSE(created.reason.empty());
+    friend void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OpeningFails : public testing::TestWithParam<OpenCase> {};
+
+TEST_P(OpeningFails, reportsTheProblemAndItsCause)
+{
+    const OpenCase& c = GetParam();
+    TestFolder folder;
+    const std::filesystem::path name = c.arrange(folder);
+    RegisterReader reader;
+    const Outcome opened = reader.open(name, c.role);
+    EXPECT_EQ(opened.problem, c.problem);
+    EXPECT_EQ(opened.cause, c.cause);
+    EXPECT_EQ(opened.file, name);
+    EXPECT_TRUE(reader.atEnd());
 }
 
-TEST(RegisterFiles, aFullDiskIsReportedNotHidden)
+std::vector<OpenCase> openCases()
 {
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "this system has no /dev/full";
-    RegisterWriter writer;
-    ASSERT_TRUE(writer.create("/dev/full").ok());
-    writer.writeRecord(recordOf({"Linz"}));  // small enough to stay in the buffer
-    EXPECT_EQ(writer.close().problem, Problem::ResultNotWritable);
+    const auto missing = [](const TestFolder& f) { return f.path() / "none.txt"; };
+    std::vector<OpenCase> cases{
+        {"missingDatabase", missing, FileRole::Database, Problem::DatabaseMissing, Cause::NoSuchFile},
+        {"missingResult", missing, FileRole::Result, Problem::ResultChanged, Cause::NoSuchFile},
+        {"missingFolder", [](const TestFolder& f) { return f.path() / "none" / "db.txt"; }, FileRole::Database,
+         Problem::DatabaseMissing, Cause::NoSuchFile},
+        {"aFolder", [](const TestFolder& f) { return f.path(); }, FileRole::Database, Problem::DatabaseUnreadable,
+         Cause::IsFolder},
+        {"aFolderForTheResult", [](const TestFolder& f) { return f.path(); }, FileRole::Result,
+         Problem::ResultUnreadable, Cause::IsFolder},
+        {"aFileAsItsFolder",
+         [](const TestFolder& f) {
+             f.write("plain", "x");
+             return f.path() / "plain" / "db.txt";
+         },
+         FileRole::Database, Problem::DatabaseMissing, Cause::NotFolder},
+    };
+#ifndef _WIN32
+    cases.push_back({"aNamedPipe",
+                     [](const TestFolder& f) {
+                         EXPECT_EQ(mkfifo((f.path() / "pipe").c_str(), 0600), 0);
+                         return f.path() / "pipe";
+                     },
+                     FileRole::Database, Problem::DatabaseUnreadable, Cause::NotRegularFile});
+    cases.push_back({"aNamedPipeForTheResult",
+                     [](const TestFolder& f) {
+                         EXPECT_EQ(mkfifo((f.path() / "pipe").c_str(), 0600), 0);
+                         return f.path() / "pipe";
+                     },
+                     FileRole::Result, Problem::ResultUnreadable, Cause::NotRegularFile});
+    cases.push_back({"aLinkLoop",
+                     [](const TestFolder& f) {
+                         std::filesystem::create_symlink("b", f.path() / "a");
+                         std::filesystem::create_symlink("a", f.path() / "b");
+                         return f.path() / "a";
+                     },
+                     FileRole::Database, Problem::DatabaseUnreadable, Cause::LinkLoop});
+#endif
+    return cases;
+}
 
-    ASSERT_TRUE(writer.create("/dev/full").ok());
-    bool refused = false;
-    for (int i = 0; i < 10000 && !refused; ++i)
-        refused = !writer.writeRecord(recordOf({"Linz", "Linz(Stadt)", "O\xD6"}));
-    EXPECT_TRUE(refused);
-    EXPECT_EQ(writer.close().problem, Problem::ResultNotWritable);
+INSTANTIATE_TEST_SUITE_P(Names, OpeningFails, testing::ValuesIn(openCases()),
+                         [](const testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
+
+// How a writer's work ends, and whether a file stood under the name before.
+enum class Ending { Closed, Discarded, Destroyed, WriteFailed };
+const char* const endingNames[] = {"closed", "discarded", "destroyed", "writeFailed"};
+void PrintTo(Ending ending, std::ostream* os) { *os << endingNames[static_cast<int>(ending)]; }
+
+class WriterEnding : public testing::TestWithParam<std::tuple<Ending, bool>> {};
+
+// Only a writer closed after every record was written puts its file under the
+// name; every other ending leaves the name as it was and no file behind.
+TEST_P(WriterEnding, putsTheFileInPlaceOnlyWhenAllIsWritten)
+{
+    const auto [ending, existed] = GetParam();
+#ifdef _WIN32
+    if (ending == Ending::WriteFailed)
+        GTEST_SKIP() << "no file size limit here";
+#endif
+    TestFolder folder;
+    const std::string before = registerText({recordOf({"Alt"})});
+    if (existed)
+        folder.write("out.txt", before);
+    const std::vector<std::string> namesBefore = namesIn(folder.path());
+    std::vector<ParishRecord> records;
+    for (int i = 0; i < 300; ++i)
+        records.push_back(recordOf({"Ort " + std::to_string(i), "Bezirk", "N\xD6"}));
+
+    Outcome closed;
+    {
+        auto writer = std::make_unique<RegisterWriter>();
+        ASSERT_TRUE(writer->create(folder.path() / "out.txt").ok());
+        std::unique_ptr<FileSizeLimit> limit;
+#ifndef _WIN32
+        if (ending == Ending::WriteFailed)
+            limit = std::make_unique<FileSizeLimit>(1000);
+#endif
+        for (const auto& record : records)
+            writer->writeRecord(record);
+        if (ending == Ending::Closed || ending == Ending::WriteFailed)
+            closed = writer->close();
+        else if (ending == Ending::Discarded)
+            writer->discard();
+        limit.reset();
+        if (ending == Ending::Destroyed)
+            writer.reset();
+    }
+
+    if (ending == Ending::Closed) {
+        EXPECT_TRUE(closed.ok());
+        EXPECT_EQ(folder.read("out.txt"), registerText(records));
+        EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"out.txt"});
+        return;
+    }
+    if (ending == Ending::WriteFailed) {
+        EXPECT_EQ(closed.problem, Problem::ResultNotWritable);
+        EXPECT_EQ(closed.file, folder.path() / "out.txt");
+        EXPECT_NE(closed.code, 0);
+    }
+    EXPECT_EQ(namesIn(folder.path()), namesBefore);
+    if (existed) {
+        EXPECT_EQ(folder.read("out.txt"), before);
+    }
+}
+
+std::string endingName(const testing::TestParamInfo<WriterEnding::ParamType>& info)
+{
+    return std::string(endingNames[static_cast<int>(std::get<0>(info.param))])
+           + (std::get<1>(info.param) ? "_overAFile" : "_whereNoneWas");
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, WriterEnding,
+                         testing::Combine(testing::Values(Ending::Closed, Ending::Discarded, Ending::Destroyed,
+                                                          Ending::WriteFailed),
+                                          testing::Bool()),
+                         endingName);
+
+TEST(RegisterWrite, aFolderUnderTheNameIsReportedAndKept)
+{
+    TestFolder folder;
+    std::filesystem::create_directories(folder.path() / "out.txt" / "inside");
+    RegisterWriter writer;
+    ASSERT_TRUE(writer.create(folder.path() / "out.txt").ok());
+    writer.writeRecord(recordOf({"Linz"}));
+    const Outcome closed = writer.close();
+    EXPECT_EQ(closed.problem, Problem::ResultNotWritable);
+    EXPECT_EQ(closed.cause, Cause::IsFolder);
+    EXPECT_EQ(closed.file, folder.path() / "out.txt");
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "out.txt" / "inside"));
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"out.txt"});
+}
+
+TEST(RegisterWrite, aFolderThatCannotBeWrittenIsReported)
+{
+    RegisterWriter writer;
+    const Outcome created = writer.create(std::filesystem::path("no-such-folder-here") / "x" / "out.txt");
+    EXPECT_EQ(created.problem, Problem::ResultNotWritable);
+    EXPECT_EQ(created.cause, Cause::NoSuchFile);
+    EXPECT_FALSE(writer.writeRecord(recordOf({"Linz"})));
+}
+
+// Only the writer's own new files for the result file, left by a run that was
+// ended by force, go with it; nothing else in the folder.
+TEST(RegisterFiles, deletingTheResultFileRemovesWhatACrashLeft)
+{
+    TestFolder folder;
+    for (const char* name : {"ergebdat.txt", ".ergebdat.txt.Ab3xYz", ".ergebdat.txt.000000", ".ergebdat.txt.Ab3xY",
+                             ".ergebdat.txt.Ab3xYz.bak", ".ergebdat.txt.Ab-xYz", ".velbrin-gesamt.txt.Ab3xYz",
+                             "velbrin-gesamt.txt"})
+        folder.write(name, "\"x\"\r\n");
+    std::filesystem::create_directory(folder.path() / ".ergebdat.txt.Folder");
+#ifndef _WIN32
+    std::filesystem::create_symlink("velbrin-gesamt.txt", folder.path() / ".ergebdat.txt.Link01");
+#endif
+    deleteResultFile(folder.path());
+    std::vector<std::string> kept{".ergebdat.txt.Ab-xYz", ".ergebdat.txt.Ab3xY", ".ergebdat.txt.Ab3xYz.bak",
+                                  ".ergebdat.txt.Folder", ".velbrin-gesamt.txt.Ab3xYz", "velbrin-gesamt.txt"};
+#ifndef _WIN32
+    kept.insert(kept.begin() + 4, ".ergebdat.txt.Link01");
+#endif
+    EXPECT_EQ(namesIn(folder.path()), kept);
+    EXPECT_EQ(folder.read("velbrin-gesamt.txt"), "\"x\"\r\n");
 }
 
 TEST(RegisterFiles, readsAFileLargerThanItsBuffer)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -48,6 +49,15 @@ std::string TestFolder::read(std::string_view name) const
 bool TestFolder::exists(std::string_view name) const
 {
     return std::filesystem::exists(path_ / name);
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void ortelan::PrintTo(const ParishRecord& record, std::ostream* os)

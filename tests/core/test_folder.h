@@ -2,6 +2,8 @@
 
 #include "register/parish_record.h"
 
+#include "../file_size_limit.h"
+
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -24,6 +26,9 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& folder);
 
 // Shows a record's fields when a test fails.
 namespace ortelan {

@@ -1,6 +1,7 @@
 // What the user is told when a file fails, and that the window stays usable:
 // a failed search leaves the list and details empty, a failed pick empties
-// them because the result file no longer matches the list.
+// them because the result file no longer matches the list. Whatever stands
+// under the result file's name, a search never writes through it.
 
 #include "window_fixture.h"
 
@@ -16,6 +17,12 @@
 
 #include <filesystem>
 #include <memory>
+
+#include "../file_size_limit.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 using namespace ortelan;
 
@@ -79,6 +86,11 @@ class TestFailures : public QObject {
 private slots:
     void messages_data();
     void messages();
+    void causes_data();
+    void causes();
+    void resultNameTaken_data();
+    void resultNameTaken();
+    void workingFolderDeletedAndMadeAgain();
     void failedSearch_data();
     void failedSearch();
     void failedPick_data();
@@ -122,16 +134,175 @@ void TestFailures::messages()
     const QString folderText = QDir::toNativeSeparators(QDir(dir.path()).absolutePath());
 
     const FailureMessage plain = failureMessage(Outcome::failure(Problem(problem), file), folder);
-    const FailureMessage withReason =
-        failureMessage(Outcome::failure(Problem(problem), file, "Datei ist gesperrt"), folder);
+    const FailureMessage withCause = failureMessage(Outcome::failure(Problem(problem), file, Cause::FileInUse, 16), folder);
 
     QCOMPARE(plain.title, title);
     QVERIFY2(plain.text.contains(QStringLiteral("„%1“").arg(fileName)), qPrintable(plain.text));
     QVERIFY2(plain.text.contains(folderText), qPrintable(plain.text));
     QVERIFY2(plain.text.contains(advice), qPrintable(plain.text));
     QVERIFY(!plain.text.contains(QStringLiteral("Näheres")));
-    QCOMPARE(withReason.title, title);
-    QCOMPARE(withReason.text, plain.text + QStringLiteral("\n\nNäheres: Datei ist gesperrt"));
+    QCOMPARE(withCause.title, title);
+    QCOMPARE(withCause.text,
+             plain.text + QStringLiteral("\n\nNäheres: Die Datei wird gerade von einem anderen Programm verwendet."));
+}
+
+// Every cause the core reports is told in German; one the window has no
+// sentence for is told by the system's code.
+void TestFailures::causes_data()
+{
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("sentence");
+
+    QTest::newRow("no such file") << int(Cause::NoSuchFile) << 2 << "ist nicht vorhanden";
+    QTest::newRow("no permission") << int(Cause::NoPermission) << 13 << "erlaubt diesen Zugriff";
+    QTest::newRow("read-only") << int(Cause::ReadOnlyFileSystem) << 30 << "schreibgeschützt";
+    QTest::newRow("no space") << int(Cause::NoSpace) << 28 << "Datenträger ist voll";
+    QTest::newRow("is a folder") << int(Cause::IsFolder) << 21 << "Unter diesem Namen liegt ein Ordner, keine Datei.";
+    QTest::newRow("not a folder") << int(Cause::NotFolder) << 20 << "ein Ordner sein müsste";
+    QTest::newRow("link loop") << int(Cause::LinkLoop) << 40 << "im Kreis";
+    QTest::newRow("input/output") << int(Cause::InputOutput) << 5 << "Ein-/Ausgabefehler";
+    QTest::newRow("name too long") << int(Cause::NameTooLong) << 36 << "zu lang";
+    QTest::newRow("file in use") << int(Cause::FileInUse) << 26 << "anderen Programm";
+    QTest::newRow("too many open files") << int(Cause::TooManyOpenFiles) << 24 << "zu viele Dateien";
+    QTest::newRow("not a regular file") << int(Cause::NotRegularFile) << 0 << "keine gewöhnliche Datei";
+    QTest::newRow("UTF-16") << int(Cause::Utf16) << 0 << "UTF-16";
+    QTest::newRow("another error") << int(Cause::Other) << 1234 << "Das System hat den Fehler Nr. 1234 gemeldet.";
+}
+
+void TestFailures::causes()
+{
+    QFETCH(int, cause);
+    QFETCH(int, code);
+    QFETCH(QString, sentence);
+
+    const FailureMessage message =
+        failureMessage(Outcome::failure(Problem::ResultNotWritable, "ergebdat.txt", Cause(cause), code), {});
+    const QString prefix = QStringLiteral("\n\nNäheres: ");
+    const qsizetype at = message.text.indexOf(prefix);
+    QVERIFY2(at > 0, qPrintable(message.text));
+    const QString told = message.text.mid(at + prefix.size());
+    QVERIFY2(told.contains(sentence), qPrintable(told));
+    QVERIFY2(told.endsWith(QLatin1Char('.')), qPrintable(told));
+}
+
+// The result file's name taken by a link, a pipe or a folder before a search:
+// the database and every file a link points at keep their bytes, and the
+// window lists the places or says clearly why it cannot.
+void TestFailures::resultNameTaken_data()
+{
+    QTest::addColumn<QString>("taken");
+    QTest::addColumn<bool>("listed");
+
+    QTest::newRow("hard link to the database") << "hard link" << true;
+    QTest::newRow("a folder") << "folder" << false;
+#ifndef Q_OS_WIN
+    QTest::newRow("symlink to the database") << "symlink database" << true;
+    QTest::newRow("symlink to a file elsewhere") << "symlink other" << true;
+    QTest::newRow("dangling symlink into another folder") << "symlink dangling" << true;
+    QTest::newRow("a named pipe") << "pipe" << true;
+#endif
+}
+
+void TestFailures::resultNameTaken()
+{
+    QFETCH(QString, taken);
+    QFETCH(bool, listed);
+
+    WindowFixture f;
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString notes = elsewhere.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Notizen, die bleiben sollen\r\n");
+    }
+    const QString database = f.file("velbrin-gesamt.txt");
+    const QString result = f.file("ergebdat.txt");
+    const auto bytesOf = [](const QString& name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    };
+    const QByteArray databaseBefore = bytesOf(database);
+
+    if (taken == "hard link") {
+        std::filesystem::create_hard_link(fsPath(database), fsPath(result));
+    } else if (taken == "folder") {
+        replaceByFolder(result);
+    } else if (taken == "symlink database") {
+        QVERIFY(QFile::link(QStringLiteral("velbrin-gesamt.txt"), result));
+    } else if (taken == "symlink other") {
+        QVERIFY(QFile::link(notes, result));
+    } else if (taken == "symlink dangling") {
+        QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("missing.txt")), result));
+    } else if (taken == "pipe") {
+#ifndef Q_OS_WIN
+        QCOMPARE(mkfifo(QFile::encodeName(result).constData(), 0600), 0);
+#endif
+    }
+
+    search(f, "marienki", "OÖ");
+
+    QCOMPARE(bytesOf(database), databaseBefore);
+    QCOMPARE(bytesOf(notes), QByteArray("Notizen, die bleiben sollen\r\n"));
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList{QStringLiteral("notes.txt")});
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
+             (QStringList{QStringLiteral("ergebdat.txt"), QStringLiteral("velbrin-gesamt.txt")}));
+    if (listed) {
+        QVERIFY2(f.messages.messages.isEmpty(), qPrintable(f.messages.messages.value(0).text));
+        QCOMPARE(f.control<QListWidget>("List1")->count(), 3);
+        QVERIFY(!QFileInfo(result).isSymLink());
+        clickRow(f.control<QListWidget>("List1"), 2);
+        QCOMPARE(f.control<QLineEdit>("Text4")->text(), QStringLiteral("Marienkirchen bei Schärding"));
+    } else {
+        QCOMPARE(f.messages.messages.size(), 1);
+        const Message message = f.messages.messages[0];
+        QCOMPARE(message.title, QStringLiteral("Ergebnisdatei nicht schreibbar"));
+        QVERIFY2(message.text.contains(QStringLiteral("„ergebdat.txt“")), qPrintable(message.text));
+        QVERIFY2(message.text.endsWith(QStringLiteral("\n\nNäheres: Unter diesem Namen liegt ein Ordner, keine Datei.")),
+                 qPrintable(message.text));
+        QVERIFY(QFileInfo(result + QStringLiteral("/inside.txt")).exists());
+        checkEmptied(f);
+    }
+}
+
+// A window started in a folder that is later deleted and made again: the
+// message names the folder, and once the folder and its database are back the
+// next search works.
+void TestFailures::workingFolderDeletedAndMadeAgain()
+{
+    QTemporaryDir parent;
+    QVERIFY(parent.isValid());
+    const QString folder = parent.filePath(QStringLiteral("Ahnen"));
+    QVERIFY(QDir().mkdir(folder));
+    writeDatabase(folder + QStringLiteral("/velbrin-gesamt.txt"), fixtureRecords());
+    const QString started = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder));
+    RecordingMessages messages;
+    MainWindow window;
+    window.setMessagePresenter(&messages);
+    const auto control = [&window](const char* name) { return window.findChild<QWidget*>(QString::fromLatin1(name)); };
+    const auto searchNow = [&] {
+        static_cast<QLineEdit*>(control("Text10"))->setText(QStringLiteral("marienki"));
+        static_cast<QLineEdit*>(control("Text38"))->setText(QStringLiteral("OÖ"));
+        static_cast<QPushButton*>(control("Command2"))->click();
+    };
+
+    QVERIFY(QDir(folder).removeRecursively());
+    searchNow();
+    QCOMPARE(messages.messages.size(), 1);
+    QCOMPARE(messages.messages[0].title, QStringLiteral("Datenbank nicht gefunden"));
+    QVERIFY2(messages.messages[0].text.contains(QDir::toNativeSeparators(QDir(folder).absolutePath())),
+             qPrintable(messages.messages[0].text));
+
+    QVERIFY(QDir().mkdir(folder));
+    writeDatabase(folder + QStringLiteral("/velbrin-gesamt.txt"), fixtureRecords());
+    searchNow();
+    QCOMPARE(messages.messages.size(), 1);
+    QCOMPARE(static_cast<QListWidget*>(control("List1"))->count(), 3);
+    QVERIFY(QDir::setCurrent(started));
 }
 
 void TestFailures::failedSearch_data()
@@ -144,7 +315,9 @@ void TestFailures::failedSearch_data()
     QTest::newRow("database is a folder") << "database folder" << "Datenbank nicht lesbar" << "velbrin-gesamt.txt";
     QTest::newRow("result file cannot be created") << "result folder" << "Ergebnisdatei nicht schreibbar"
                                                    << "ergebdat.txt";
+#ifndef Q_OS_WIN
     QTest::newRow("disk full") << "disk full" << "Ergebnisdatei nicht schreibbar" << "ergebdat.txt";
+#endif
 }
 
 void TestFailures::failedSearch()
@@ -163,14 +336,16 @@ void TestFailures::failedSearch()
         replaceByFolder(database);
     } else if (cause == "result folder") {
         replaceByFolder(result);
-    } else if (cause == "disk full") {
-        if (!QFile::exists(QStringLiteral("/dev/full")))
-            QSKIP("this system has no /dev/full");
-        QVERIFY(QFile::remove(result));
-        QVERIFY(QFile::link(QStringLiteral("/dev/full"), result));
     }
 
-    search(f, "marienki", "OÖ");
+    {
+#ifndef Q_OS_WIN
+        std::unique_ptr<FileSizeLimit> full;
+        if (cause == "disk full")
+            full = std::make_unique<FileSizeLimit>(200);
+#endif
+        search(f, "marienki", "OÖ");
+    }
 
     QCOMPARE(f.messages.messages.size(), 1);
     const Message message = f.messages.messages[0];
