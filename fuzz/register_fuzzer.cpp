@@ -7,7 +7,10 @@
 //   byte 1    flags: bit 0 "enthält" mode; bits 1-3 how the result file is
 //             changed before the second round of pick lookups; bit 4: in the
 //             pass where readRecord and nextRecord take turns, nextRecord
-//             reads the first record (else readRecord does); bit 7 marks the query as holding a character
+//             reads the first record (else readRecord does); bits 5-6 what
+//             stands under the result file's name when the search starts (0
+//             nothing, 1 a link to the database, 2 a hard link to it, 3 a
+//             folder); bit 7 marks the query as holding a character
 //             Windows-1252 cannot hold
 //   then      place text LF addition LF state text LF
 //   the rest  the database, as bytes
@@ -885,12 +888,42 @@ void checkSearchRun(const Input& input, const std::vector<ParishRecord>& records
 
     const std::filesystem::path& folder = workFolder();
     writeFile(databasePath(folder), input.database);
+    // What stands under the result file's name before the search.
+    const unsigned taken = (input.flags >> 5) & 3;
+    const std::filesystem::path result = resultPath(folder);
+    std::error_code ignored;
+    std::filesystem::remove_all(result, ignored);
+    if (taken == 1)
+        std::filesystem::create_symlink(databaseFileName, result);
+    else if (taken == 2)
+        std::filesystem::create_hard_link(databasePath(folder), result);
+    else if (taken == 3)
+        std::filesystem::create_directory(result);
     const SearchRun run = runSearch(input.query, folder);
 
+    if (readFile(databasePath(folder)) != input.database)
+        fail("runSearch and the database", "the database changed (result name taken: " + std::to_string(taken) + ")");
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != databaseFileName && name != resultFileName)
+            fail("runSearch leftovers", "the folder holds " + shown(name) + " after the search");
+    }
     std::string converted;
     const Encoding encoding = databaseEncoding(input.database, RegisterReader::defaultEncodingWindow, converted);
+    if (taken == 3) {
+        // The database is opened first: UTF-16 is refused before the result name matters.
+        const bool refused = encoding == Encoding::Utf16
+                                 ? run.outcome.problem == Problem::DatabaseUnreadable && run.outcome.cause == Cause::Utf16
+                                 : run.outcome.problem == Problem::ResultNotWritable && run.outcome.cause == Cause::IsFolder;
+        if (!refused || !std::filesystem::is_directory(result))
+            fail("runSearch with a folder under the result name",
+                 "problem " + std::to_string(static_cast<int>(run.outcome.problem)) + ", cause "
+                     + std::to_string(static_cast<int>(run.outcome.cause)));
+        std::filesystem::remove(result, ignored);
+        return;
+    }
     if (encoding == Encoding::Utf16) {
-        if (run.outcome.ok() || std::filesystem::exists(resultPath(folder)))
+        if (run.outcome.ok() || std::filesystem::exists(std::filesystem::symlink_status(result)))
             fail("runSearch on UTF-16", "not refused, or a result file was left");
         return;
     }
@@ -904,6 +937,8 @@ void checkSearchRun(const Input& input, const std::vector<ParishRecord>& records
         }
     }
     const std::string actual = readFile(resultPath(folder));
+    if (std::filesystem::symlink_status(result).type() != std::filesystem::file_type::regular)
+        fail("runSearch", "the result file is no regular file of its own");
     if (!run.outcome.ok() || run.hitCount != hits || actual != expected)
         fail("runSearch", "ok=" + std::to_string(run.outcome.ok()) + " hits " + std::to_string(run.hitCount)
                               + ", expected " + std::to_string(hits) + (encoding == Encoding::Utf8 ? " (UTF-8)" : "")
