@@ -49,6 +49,9 @@ Cause causeOfErrno(int code)
 }
 
 #ifdef _WIN32
+// ERROR_DISK_QUOTA_EXCEEDED, which not every compiler's headers name.
+constexpr unsigned long diskQuotaExceeded = 1295;
+
 Cause causeOfWindowsError(unsigned long code)
 {
     switch (code) {
@@ -59,7 +62,7 @@ Cause causeOfWindowsError(unsigned long code)
     case ERROR_WRITE_PROTECT: return Cause::ReadOnlyFileSystem;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_QUOTA_EXCEEDED: return Cause::NoSpace;
+    case diskQuotaExceeded: return Cause::NoSpace;
     case ERROR_DIRECTORY: return Cause::NotFolder;
     case ERROR_CANT_RESOLVE_FILENAME: return Cause::LinkLoop;
     case ERROR_CRC:
