@@ -1,30 +1,45 @@
 // Speed of the window's search and pick commands, end to end: the search
-// button runs the search, reads the result file back and fills the list;
-// selecting a line shows its record. The window is real (Qt Widgets on the
-// "offscreen" platform unless QT_QPA_PLATFORM says otherwise), its messages
-// go to a presenter that counts them instead of showing boxes.
+// button runs the search, lists the result file in German order and shows
+// the list; selecting a line shows its record. The window is real (Qt
+// Widgets on the "offscreen" platform unless QT_QPA_PLATFORM says
+// otherwise), its messages go to a presenter that counts them instead of
+// showing boxes.
 //
 //   window_bench [--register_dir=DIR] [Google Benchmark flags]
 //
 // A timed search ends when the events it left (the list's layout and
-// painting) have been processed.
+// painting) have been processed. The "list" benchmarks search a database of
+// 140,000 records of one state for that state, so every record is listed;
+// their counter "heap bytes per line" is what the window holds for its
+// list after the search, beyond the result file, divided by the lines, and
+// "peak heap bytes per line" the most it held while it searched and sorted
+// (both from the C library's allocator statistics).
 
 #include "bench_registers.h"
 
 #include "ui/main_window.h"
 #include "ui/message_presenter.h"
 
+#include "register/register_files.h"
+#include "register/register_reader.h"
+#include "register/register_writer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QAbstractItemModel>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+
+#include <malloc.h>
 
 using namespace ortelan;
 
@@ -88,7 +103,8 @@ struct Window {
         QApplication::processEvents();
     }
 
-    QListWidget* list() const { return control<QListWidget>(*window, "List1"); }
+    QListView* list() const { return control<QListView>(*window, "List1"); }
+    int lines() const { return list()->model()->rowCount(); }
 };
 
 // The demonstration database that comes with the program, copied into a
@@ -120,7 +136,7 @@ void searchCommand(benchmark::State& state, const std::filesystem::path& folder,
         return;
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
-    state.counters["list lines"] = window.list()->count();
+    state.counters["list lines"] = window.lines();
 }
 
 // Selecting a line near the end of a long list shows its record.
@@ -128,15 +144,16 @@ void pickCommand(benchmark::State& state, const std::filesystem::path& folder, c
 {
     Window window(folder, query);
     window.search();
-    QListWidget* list = window.list();
-    if (window.messages.count > 0 || list->count() < 10) {
+    QListView* list = window.list();
+    if (window.messages.count > 0 || window.lines() < 10) {
         state.SkipWithError("the search gave no list to pick from");
         return;
     }
-    const int rows[2] = {list->count() - 5, list->count() - 6};
+    const int rows[2] = {window.lines() - 5, window.lines() - 6};
     int turn = 0;
     for (auto _ : state) {
-        list->setCurrentRow(rows[turn]);  // a changed selection runs the pick command
+        // A changed selection runs the pick command.
+        list->setCurrentIndex(list->model()->index(rows[turn], 0));
         turn ^= 1;
         QApplication::processEvents();
     }
@@ -145,11 +162,111 @@ void pickCommand(benchmark::State& state, const std::filesystem::path& folder, c
         return;
     }
     state.SetItemsProcessed(state.iterations());
-    state.counters["list lines"] = list->count();
+    state.counters["list lines"] = window.lines();
+}
+
+constexpr std::size_t listedLines = 140'000;
+
+// A database of `listedLines` generated records, every one in Steiermark.
+const std::filesystem::path& oneStateFolder()
+{
+    static const std::filesystem::path folder = [] {
+        const auto path = bench::workFolder() / ("one-state-" + std::to_string(listedLines));
+        std::filesystem::create_directories(path);
+        if (!std::filesystem::exists(databasePath(path))) {
+            RegisterReader reader;
+            RegisterWriter writer;
+            if (!reader.open(databasePath(bench::databaseFolder(listedLines))).ok()
+                || !writer.create(databasePath(path)).ok()) {
+                std::fprintf(stderr, "cannot make the database of one state\n");
+                std::exit(2);
+            }
+            ParishRecord record;
+            while (!reader.atEnd()) {
+                reader.readRecord(record);
+                record.state = "Stmk";
+                writer.writeRecord(record);
+            }
+            if (!reader.close().ok() || !writer.close().ok()) {
+                std::fprintf(stderr, "cannot make the database of one state\n");
+                std::exit(2);
+            }
+        }
+        return path;
+    }();
+    return folder;
+}
+
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Samples the heap while the window works, for its peak.
+class HeapPeak {
+public:
+    HeapPeak() : sampler([this] {
+        while (!done) {
+            peak = std::max(peak.load(), heapInUse());
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }) {}
+    ~HeapPeak() { stop(); }
+    std::size_t stop()
+    {
+        done = true;
+        if (sampler.joinable())
+            sampler.join();
+        return peak;
+    }
+
+private:
+    std::atomic<bool> done{false};
+    std::atomic<std::size_t> peak{0};
+    std::thread sampler;
+};
+
+// All `listedLines` records listed, in German order.
+void listCommand(benchmark::State& state)
+{
+    const SearchQuery query{"", "", "Stmk", MatchMode::Begins};
+    Window window(oneStateFolder(), query);
+    double perLine = 0;
+    double peakPerLine = 0;
+    for (auto _ : state)
+        window.search();
+    {
+        // The memory of the last list: what the heap holds with the list
+        // emptied by a search with no match, and with it filled again.
+        Window empty(oneStateFolder(), SearchQuery{"xyz", "", "", MatchMode::Begins});
+        empty.search();
+        malloc_trim(0);
+        const std::size_t before = heapInUse();
+        Window filled(oneStateFolder(), query);
+        const std::size_t windowAlone = heapInUse() - before;
+        HeapPeak peak;
+        filled.search();
+        const std::size_t top = peak.stop();
+        const std::size_t after = heapInUse();
+        perLine = double(after - before - windowAlone) / double(listedLines);
+        peakPerLine = double(top - before - windowAlone) / double(listedLines);
+    }
+    if (window.messages.count > 0 || window.lines() != int(listedLines)) {
+        state.SkipWithError("the search did not list every record");
+        return;
+    }
+    state.counters["list lines"] = window.lines();
+    state.counters["heap bytes per line"] = perLine;
+    state.counters["peak heap bytes per line"] = peakPerLine;
 }
 
 void registerAll()
 {
+    benchmark::RegisterBenchmark(("window/list/records:" + std::to_string(listedLines)).c_str(), listCommand)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+
     // The demonstration database: all of Niederösterreich (573 places), and
     // a query with a single match, which also shows its record at once.
     const SearchQuery lowerAustria{"", "", "N\xD6", MatchMode::Begins};
