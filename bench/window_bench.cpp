@@ -10,10 +10,11 @@
 // A timed search ends when the events it left (the list's layout and
 // painting) have been processed. The "list" benchmarks search a database of
 // 140,000 records of one state for that state, so every record is listed;
-// their counter "heap bytes per line" is what the window holds for its
-// list after the search, beyond the result file, divided by the lines, and
-// "peak heap bytes per line" the most it held while it searched and sorted
-// (both from the C library's allocator statistics).
+// their counter "bytes per line" is what the process holds for the list
+// after the search beyond what it held with an empty list (the result file
+// is not in memory), divided by the lines, and "peak bytes per line" the most
+// it held above that while it searched and sorted (resident memory from
+// /proc/self/status, Linux only).
 
 #include "bench_registers.h"
 
@@ -33,11 +34,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <malloc.h>
 
@@ -197,35 +200,31 @@ const std::filesystem::path& oneStateFolder()
     return folder;
 }
 
-std::size_t heapInUse()
+// The resident memory of the process and its peak since the last reset, in
+// bytes, from /proc (Linux); 0 elsewhere.
+std::size_t statusBytes(const char* field)
 {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    std::size_t kilobytes = 0;
+    const std::size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, field, length) == 0)
+            kilobytes = std::strtoull(line + length, nullptr, 10);
+    }
+    std::fclose(status);
+    return kilobytes * 1024;
 }
 
-// Samples the heap while the window works, for its peak.
-class HeapPeak {
-public:
-    HeapPeak() : sampler([this] {
-        while (!done) {
-            peak = std::max(peak.load(), heapInUse());
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    }) {}
-    ~HeapPeak() { stop(); }
-    std::size_t stop()
-    {
-        done = true;
-        if (sampler.joinable())
-            sampler.join();
-        return peak;
+void resetPeak()
+{
+    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
     }
-
-private:
-    std::atomic<bool> done{false};
-    std::atomic<std::size_t> peak{0};
-    std::thread sampler;
-};
+}
 
 // All `listedLines` records listed, in German order.
 void listCommand(benchmark::State& state)
@@ -237,28 +236,30 @@ void listCommand(benchmark::State& state)
     for (auto _ : state)
         window.search();
     {
-        // The memory of the last list: what the heap holds with the list
-        // emptied by a search with no match, and with it filled again.
-        Window empty(oneStateFolder(), SearchQuery{"xyz", "", "", MatchMode::Begins});
-        empty.search();
-        malloc_trim(0);
-        const std::size_t before = heapInUse();
-        Window filled(oneStateFolder(), query);
-        const std::size_t windowAlone = heapInUse() - before;
-        HeapPeak peak;
+        // The memory of a list: the resident memory with the list emptied
+        // by a search with no match, against the same window after the
+        // search that lists every record, and the peak between.
+        Window filled(oneStateFolder(), SearchQuery{"xyz", "", "", MatchMode::Begins});
         filled.search();
-        const std::size_t top = peak.stop();
-        const std::size_t after = heapInUse();
-        perLine = double(after - before - windowAlone) / double(listedLines);
-        peakPerLine = double(top - before - windowAlone) / double(listedLines);
+        control<QLineEdit>(*filled.window, "Text10")->clear();
+        control<QLineEdit>(*filled.window, "Text38")->setText(QStringLiteral("Stmk"));
+        malloc_trim(0);
+        const std::size_t before = statusBytes("VmRSS:");
+        resetPeak();
+        filled.search();
+        const std::size_t peak = statusBytes("VmHWM:");
+        malloc_trim(0);
+        const std::size_t after = statusBytes("VmRSS:");
+        perLine = (double(after) - double(before)) / double(listedLines);
+        peakPerLine = (double(peak) - double(before)) / double(listedLines);
     }
     if (window.messages.count > 0 || window.lines() != int(listedLines)) {
         state.SkipWithError("the search did not list every record");
         return;
     }
     state.counters["list lines"] = window.lines();
-    state.counters["heap bytes per line"] = perLine;
-    state.counters["peak heap bytes per line"] = peakPerLine;
+    state.counters["bytes per line"] = perLine;
+    state.counters["peak bytes per line"] = peakPerLine;
 }
 
 void registerAll()
