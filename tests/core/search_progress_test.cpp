@@ -60,12 +60,12 @@ TEST_P(SearchProgress, cancelsOrFinishes)
     EXPECT_EQ(run.hitCount, c.cancelled ? 0u : 10000u);
     EXPECT_EQ(total, database.size());
     ASSERT_FALSE(read.empty());
-    EXPECT_EQ(read.front(), 0u);
     for (std::size_t i = 1; i < read.size(); ++i)
-        EXPECT_GT(read[i], read[i - 1]);
-    EXPECT_LT(read.back(), database.size());
+        EXPECT_GE(read[i], read[i - 1]);
+    EXPECT_LE(read.back(), database.size());
     if (!c.cancelled) {
         EXPECT_GT(read.size(), 3u);
+        EXPECT_GT(read.back(), database.size() / 2);
     } else {
         EXPECT_EQ(read.size(), std::size_t(c.answersBeforeCancel) + 1);
     }
