@@ -1,30 +1,48 @@
 // Speed of the window's search and pick commands, end to end: the search
-// button runs the search, reads the result file back and fills the list;
-// selecting a line shows its record. The window is real (Qt Widgets on the
-// "offscreen" platform unless QT_QPA_PLATFORM says otherwise), its messages
-// go to a presenter that counts them instead of showing boxes.
+// button runs the search, lists the result file in German order and shows
+// the list; selecting a line shows its record. The window is real (Qt
+// Widgets on the "offscreen" platform unless QT_QPA_PLATFORM says
+// otherwise), its messages go to a presenter that counts them instead of
+// showing boxes.
 //
 //   window_bench [--register_dir=DIR] [Google Benchmark flags]
 //
 // A timed search ends when the events it left (the list's layout and
-// painting) have been processed.
+// painting) have been processed. The "list" benchmarks search a database of
+// 140,000 records of one state for that state, so every record is listed;
+// their counter "bytes per line" is what the process holds for the list
+// after the search beyond what it held with an empty list (the result file
+// is not in memory), divided by the lines, and "peak bytes per line" the most
+// it held above that while it searched and sorted (resident memory from
+// /proc/self/status, Linux only).
 
 #include "bench_registers.h"
 
 #include "ui/main_window.h"
 #include "ui/message_presenter.h"
 
+#include "register/register_files.h"
+#include "register/register_reader.h"
+#include "register/register_writer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QAbstractItemModel>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <malloc.h>
 
 using namespace ortelan;
 
@@ -88,7 +106,8 @@ struct Window {
         QApplication::processEvents();
     }
 
-    QListWidget* list() const { return control<QListWidget>(*window, "List1"); }
+    QListView* list() const { return control<QListView>(*window, "List1"); }
+    int lines() const { return list()->model()->rowCount(); }
 };
 
 // The demonstration database that comes with the program, copied into a
@@ -120,7 +139,7 @@ void searchCommand(benchmark::State& state, const std::filesystem::path& folder,
         return;
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
-    state.counters["list lines"] = window.list()->count();
+    state.counters["list lines"] = window.lines();
 }
 
 // Selecting a line near the end of a long list shows its record.
@@ -128,15 +147,16 @@ void pickCommand(benchmark::State& state, const std::filesystem::path& folder, c
 {
     Window window(folder, query);
     window.search();
-    QListWidget* list = window.list();
-    if (window.messages.count > 0 || list->count() < 10) {
+    QListView* list = window.list();
+    if (window.messages.count > 0 || window.lines() < 10) {
         state.SkipWithError("the search gave no list to pick from");
         return;
     }
-    const int rows[2] = {list->count() - 5, list->count() - 6};
+    const int rows[2] = {window.lines() - 5, window.lines() - 6};
     int turn = 0;
     for (auto _ : state) {
-        list->setCurrentRow(rows[turn]);  // a changed selection runs the pick command
+        // A changed selection runs the pick command.
+        list->setCurrentIndex(list->model()->index(rows[turn], 0));
         turn ^= 1;
         QApplication::processEvents();
     }
@@ -145,11 +165,109 @@ void pickCommand(benchmark::State& state, const std::filesystem::path& folder, c
         return;
     }
     state.SetItemsProcessed(state.iterations());
-    state.counters["list lines"] = list->count();
+    state.counters["list lines"] = window.lines();
+}
+
+constexpr std::size_t listedLines = 140'000;
+
+// A database of `listedLines` generated records, every one in Steiermark.
+const std::filesystem::path& oneStateFolder()
+{
+    static const std::filesystem::path folder = [] {
+        const auto path = bench::workFolder() / ("one-state-" + std::to_string(listedLines));
+        std::filesystem::create_directories(path);
+        if (!std::filesystem::exists(databasePath(path))) {
+            RegisterReader reader;
+            RegisterWriter writer;
+            if (!reader.open(databasePath(bench::databaseFolder(listedLines))).ok()
+                || !writer.create(databasePath(path)).ok()) {
+                std::fprintf(stderr, "cannot make the database of one state\n");
+                std::exit(2);
+            }
+            ParishRecord record;
+            while (!reader.atEnd()) {
+                reader.readRecord(record);
+                record.state = "Stmk";
+                writer.writeRecord(record);
+            }
+            if (!reader.close().ok() || !writer.close().ok()) {
+                std::fprintf(stderr, "cannot make the database of one state\n");
+                std::exit(2);
+            }
+        }
+        return path;
+    }();
+    return folder;
+}
+
+// The resident memory of the process and its peak since the last reset, in
+// bytes, from /proc (Linux); 0 elsewhere.
+std::size_t statusBytes(const char* field)
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    std::size_t kilobytes = 0;
+    const std::size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, field, length) == 0)
+            kilobytes = std::strtoull(line + length, nullptr, 10);
+    }
+    std::fclose(status);
+    return kilobytes * 1024;
+}
+
+void resetPeak()
+{
+    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
+
+// All `listedLines` records listed, in German order.
+void listCommand(benchmark::State& state)
+{
+    const SearchQuery query{"", "", "Stmk", MatchMode::Begins};
+    Window window(oneStateFolder(), query);
+    double perLine = 0;
+    double peakPerLine = 0;
+    for (auto _ : state)
+        window.search();
+    {
+        // The memory of a list: the resident memory with the list emptied
+        // by a search with no match, against the same window after the
+        // search that lists every record, and the peak between.
+        Window filled(oneStateFolder(), SearchQuery{"xyz", "", "", MatchMode::Begins});
+        filled.search();
+        control<QLineEdit>(*filled.window, "Text10")->clear();
+        control<QLineEdit>(*filled.window, "Text38")->setText(QStringLiteral("Stmk"));
+        malloc_trim(0);
+        const std::size_t before = statusBytes("VmRSS:");
+        resetPeak();
+        filled.search();
+        const std::size_t peak = statusBytes("VmHWM:");
+        malloc_trim(0);
+        const std::size_t after = statusBytes("VmRSS:");
+        perLine = (double(after) - double(before)) / double(listedLines);
+        peakPerLine = (double(peak) - double(before)) / double(listedLines);
+    }
+    if (window.messages.count > 0 || window.lines() != int(listedLines)) {
+        state.SkipWithError("the search did not list every record");
+        return;
+    }
+    state.counters["list lines"] = window.lines();
+    state.counters["bytes per line"] = perLine;
+    state.counters["peak bytes per line"] = peakPerLine;
 }
 
 void registerAll()
 {
+    benchmark::RegisterBenchmark(("window/list/records:" + std::to_string(listedLines)).c_str(), listCommand)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+
     // The demonstration database: all of Niederösterreich (573 places), and
     // a query with a single match, which also shows its record at once.
     const SearchQuery lowerAustria{"", "", "N\xD6", MatchMode::Begins};

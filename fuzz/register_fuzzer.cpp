@@ -686,12 +686,11 @@ void checkPickLookup(const std::vector<ParishRecord>& records, unsigned flags)
                                     + shown(records));
     for (std::size_t i = 0; i < records.size(); ++i) {
         const ListLine& line = lines.lines[i];
-        if (line.text != refListLine(records[i]) || line.position != i || line.offset != lineOffsets[i]
+        if (line.text != refListLine(records[i]) || line.offset != lineOffsets[i]
             || line.fingerprint != fingerprint(records[i]))
-            fail("readResultLines", "line " + std::to_string(i) + " " + shown(line.text) + " position "
-                                        + std::to_string(line.position) + " offset " + std::to_string(line.offset)
-                                        + "\n  expected " + shown(refListLine(records[i])) + " position "
-                                        + std::to_string(i) + " offset " + std::to_string(lineOffsets[i])
+            fail("readResultLines", "line " + std::to_string(i) + " " + shown(line.text) + " offset "
+                                        + std::to_string(line.offset) + "\n  expected "
+                                        + shown(refListLine(records[i])) + " offset " + std::to_string(lineOffsets[i])
                                         + "\n  record " + shown(records[i]));
     }
 
@@ -967,9 +966,9 @@ void checkRecord(const Input& input, const RecordMatcher& matcher, const ParishR
                             + std::to_string(viaMatcher) + ", on views " + std::to_string(viaViews));
 
     // List line.
-    const ListLine line = formatListLine(record, index, index * 7);
+    const ListLine line = formatListLine(record, index * 7);
     const std::string layout = refListLine(record);
-    if (line.text != layout || line.position != index || line.offset != index * 7
+    if (line.text != layout || line.offset != index * 7
         || line.fingerprint != fingerprint(record))
         fail("formatListLine", "record " + shown(record) + "\n  line     " + shown(line.text) + "\n  expected "
                                    + shown(layout));

@@ -7,28 +7,41 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace ortelan {
 
-// One line of the result list: place, district and state in fixed columns
-// (three spaces; place cut to 25 and padded to 27; district cut to 20 and
-// padded to 22; the state whole, or one space if empty). It also remembers
-// which record of the result file it was made from, so that picking it leads
-// back to exactly that record.
-struct ListLine {
-    std::string text;
-    std::size_t position = 0;        // record number in the result file, from 0
-    std::uint64_t offset = 0;        // byte offset of the record in the result file
-    std::uint64_t fingerprint = 0;   // of the record's 13 fields
+// Where a record stands in the result file and what it holds: enough to find
+// it again and to notice when the file no longer holds it there.
+struct ResultPlace {
+    std::uint64_t offset = 0;       // byte offset of the record in the result file
+    std::uint64_t fingerprint = 0;  // of the record's 13 fields
 };
 
-// The list line of a record found at a place of the result file.
-ListLine formatListLine(const RecordView& record, std::size_t position = 0, std::uint64_t offset = 0);
-inline ListLine formatListLine(const ParishRecord& record, std::size_t position = 0, std::uint64_t offset = 0)
+// One line of the result list: place, district and state in fixed columns
+// (three spaces; place cut to 25 and padded to 27; district cut to 20 and
+// padded to 22; the state whole, or one space if empty), and the place of the
+// record it was made from, so that picking it leads back to exactly that
+// record.
+struct ListLine {
+    std::string text;
+    std::uint64_t offset = 0;
+    std::uint64_t fingerprint = 0;
+
+    ResultPlace place() const { return {offset, fingerprint}; }
+};
+
+// The text of a record's list line, written into `text` (its storage reused).
+void formatListText(const RecordView& record, std::string& text);
+
+// The list line of a record found at `offset` of the result file.
+ListLine formatListLine(const RecordView& record, std::uint64_t offset = 0);
+inline ListLine formatListLine(const ParishRecord& record, std::uint64_t offset = 0)
 {
-    return formatListLine(RecordView(record), position, offset);
+    return formatListLine(RecordView(record), offset);
 }
 
 // The column header shown above the list.
@@ -42,5 +55,18 @@ struct ResultLines {
 // Reads the result file in `folder` from start to end and returns the list
 // line of every record in file order.
 ResultLines readResultLines(const std::filesystem::path& folder = {});
+
+// Reads the result file in `folder` from start to end and hands every record,
+// in file order, to `each` with its place; `each` answers false to stop
+// early. The views are valid only during the call.
+Outcome forEachResult(const std::filesystem::path& folder,
+                      const std::function<bool(const RecordView&, const ResultPlace&)>& each);
+
+// Reads the records at `places` of the result file in `folder`, with one
+// opening of the file, and hands each one that is still there unchanged to
+// `found` with its index in `places`. A place whose record has changed or is
+// gone is passed over.
+Outcome readResultsAt(const std::filesystem::path& folder, std::span<const ResultPlace> places,
+                      const std::function<void(std::size_t, const RecordView&)>& found);
 
 }  // namespace ortelan

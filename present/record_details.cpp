@@ -1,7 +1,6 @@
 #include "present/record_details.h"
 
-#include "register/register_files.h"
-#include "register/register_reader.h"
+#include "present/result_file.h"
 
 #include <array>
 #include <string_view>
@@ -31,46 +30,28 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 8> stateName
     {"Vorarl", "Vorarlberg"},
 }};
 
-Outcome resultChanged(const std::filesystem::path& folder)
-{
-    return Outcome::failure(Problem::ResultChanged, resultPath(folder));
-}
-
 }  // namespace
 
 RecordLookup readFirstResult(const std::filesystem::path& folder)
 {
     RecordLookup lookup;
-    RegisterReader reader;
-    lookup.outcome = reader.open(resultPath(folder), FileRole::Result);
-    if (!lookup.outcome.ok())
-        return lookup;
-    const bool empty = reader.atEnd();
-    if (!empty)
+    lookup.outcome = readResultFile(folder, [&](RegisterReader& reader) {
+        if (reader.atEnd())
+            return resultChanged(folder);
         reader.readRecord(lookup.record);
-    lookup.outcome = reader.close();
-    if (lookup.outcome.ok() && empty)
-        lookup.outcome = resultChanged(folder);
+        return Outcome::success();
+    });
     return lookup;
 }
 
-RecordLookup findPickedRecord(const ListLine& line, const std::filesystem::path& folder)
+RecordLookup findPickedRecord(const ResultPlace& place, const std::filesystem::path& folder)
 {
     RecordLookup lookup;
-    RegisterReader reader;
-    lookup.outcome = reader.open(resultPath(folder), FileRole::Result);
-    if (!lookup.outcome.ok())
-        return lookup;
-
-    RecordView record;
-    bool found = reader.seek(line.offset) && reader.nextRecord(record);
-    if (found) {
-        const ListLine again = formatListLine(record, line.position, line.offset);
-        found = again.fingerprint == line.fingerprint && again.text == line.text;
-    }
-    if (found)
+    bool found = false;
+    lookup.outcome = readResultsAt(folder, {&place, 1}, [&](std::size_t, const RecordView& record) {
         lookup.record = record.toRecord();
-    lookup.outcome = reader.close();
+        found = true;
+    });
     if (lookup.outcome.ok() && !found)
         lookup.outcome = resultChanged(folder);
     return lookup;

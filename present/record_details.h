@@ -18,9 +18,13 @@ RecordLookup readFirstResult(const std::filesystem::path& folder = {});
 
 // The record a picked list line was made from, whole. Fails with
 // Problem::ResultChanged when the result file no longer holds that record at
-// that position (it was deleted, emptied or rewritten since the list was
+// that place (it was deleted, emptied or rewritten since the list was
 // filled), so another parish's data is never shown.
-RecordLookup findPickedRecord(const ListLine& line, const std::filesystem::path& folder = {});
+RecordLookup findPickedRecord(const ResultPlace& place, const std::filesystem::path& folder = {});
+inline RecordLookup findPickedRecord(const ListLine& line, const std::filesystem::path& folder = {})
+{
+    return findPickedRecord(line.place(), folder);
+}
 
 // Rewrites a record for display: takes a trailing name-index code ("m-i") out
 // of the remark, adds the microfilm note for Upper Austria ("OÖ") and spells

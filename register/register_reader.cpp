@@ -524,12 +524,14 @@ std::size_t RegisterReader::readSource(char* target, std::size_t size)
             readFailed_ = true;
             readError_ = errno ? errno : EIO;
         }
+        bytesRead_ += got;
         return got;
     }
     const std::size_t got = std::min(size, memory_.size());
     if (got > 0)
         std::memcpy(target, memory_.data(), got);
     memory_.remove_prefix(got);
+    bytesRead_ += got;
     return got;
 }
 
@@ -663,6 +665,11 @@ std::size_t RegisterReader::readInto(char* target, std::size_t size)
 {
     if (exhausted_ || size == 0)
         return 0;
+    if (blockCheck_ && !blockCheck_(bytesRead_)) {
+        stopped_ = true;
+        exhausted_ = true;
+        return 0;
+    }
     std::size_t got = 0;
     if (checkEncoding_) {
         got = convertInto(target, size);
@@ -696,6 +703,11 @@ bool RegisterReader::topUp()
     const std::size_t got = readInto(buffer_.data() + len_, capacity() - len_);
     len_ += got;
     return got > 0;
+}
+
+void RegisterReader::setBlockCheck(std::function<bool(std::uint64_t)> keepReading)
+{
+    blockCheck_ = std::move(keepReading);
 }
 
 bool RegisterReader::fill()
@@ -1011,6 +1023,8 @@ Outcome RegisterReader::close()
     rawExhausted_ = false;
     consumed_ = 0;
     exhausted_ = true;
+    bytesRead_ = 0;
+    stopped_ = false;
     Outcome outcome;
     if (readFailed_)
         outcome = Outcome::systemFailure(readFailedProblem(role_), path_, readError_);

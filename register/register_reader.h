@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,13 @@ public:
     // line of 13 quoted fields is taken straight from the buffer.
     bool nextRecord(RecordView& view);
 
+    // Asks `keepReading` before each block of the input is read, with the
+    // number of the input's bytes read so far; when it answers false, the
+    // reader stops as if the input had ended there and stopped() is true
+    // until the next open. An empty function is never asked.
+    void setBlockCheck(std::function<bool(std::uint64_t bytesRead)> keepReading);
+    bool stopped() const { return stopped_; }
+
     // Closes the input. Reports a read error met on the way, if any.
     Outcome close();
 
@@ -168,6 +176,9 @@ private:
     std::size_t rawPos_ = 0;
     std::size_t rawLen_ = 0;
     bool rawExhausted_ = false;
+    std::function<bool(std::uint64_t)> blockCheck_;
+    std::uint64_t bytesRead_ = 0;
+    bool stopped_ = false;
     ParishRecord scratch_;
     std::string scratchItem_;
 };

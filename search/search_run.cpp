@@ -11,12 +11,18 @@ bool hasSearchInput(const SearchQuery& query)
     return !query.placeText.empty() || !query.stateText.empty();
 }
 
-SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folder)
+SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folder, const SearchProgress& progress)
 {
     RegisterReader reader;
     if (Outcome opened = reader.open(databasePath(folder), FileRole::Database); !opened.ok()) {
         discardResult(folder);
         return {opened, 0};
+    }
+    if (progress) {
+        std::error_code unknown;
+        const std::uintmax_t size = std::filesystem::file_size(databasePath(folder), unknown);
+        const std::uint64_t total = unknown ? 0 : size;
+        reader.setBlockCheck([&progress, total](std::uint64_t bytesRead) { return progress(bytesRead, total); });
     }
     RegisterWriter writer;
     if (Outcome created = writer.create(resultPath(folder)); !created.ok()) {
@@ -39,6 +45,13 @@ SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folde
         }
     }
 
+    if (reader.stopped()) {
+        reader.close();
+        writer.discard();
+        writer.close();
+        discardResult(folder);
+        return {Outcome::success(), 0, true};
+    }
     // A run that could not read the whole database puts nothing in place.
     const Outcome read = reader.close();
     if (!read.ok() && !writeFailed)

@@ -4,7 +4,9 @@
 #include "search/search_query.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 
 namespace ortelan {
 
@@ -14,14 +16,23 @@ bool hasSearchInput(const SearchQuery& query);
 struct SearchRun {
     Outcome outcome;
     std::size_t hitCount = 0;
+    bool cancelled = false;  // the progress function asked to stop; no result file
 };
+
+// Told how far a search has read: bytes of the database read so far and the
+// database's size in bytes (0 when the size is not known). Answers false to
+// cancel the search. Called from the thread that runs the search.
+using SearchProgress = std::function<bool(std::uint64_t bytesRead, std::uint64_t totalBytes)>;
 
 // Scans the database in `folder` and writes every matching record, in database
 // order, to the result file there; returns the number of matches. Call only
 // for a query with input. The result file is put in place only once it holds
 // the whole result; on any failure the outcome says what failed, nothing of
 // the run is left, and an earlier result file is deleted (never what a link
-// of its name points at).
-SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folder = {});
+// of its name points at). `progress`, if given, is asked before each block of
+// the database is read; when it cancels, nothing of the run is left, the
+// earlier result file is deleted and the run is marked cancelled.
+SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folder = {},
+                    const SearchProgress& progress = {});
 
 }  // namespace ortelan

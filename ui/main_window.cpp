@@ -2,7 +2,6 @@
 
 #include "present/list_line.h"
 #include "present/record_details.h"
-#include "register/codepage.h"
 #include "register/register_files.h"
 #include "search/search_messages.h"
 #include "search/search_query.h"
@@ -10,25 +9,31 @@
 #include "ui/failure_message.h"
 #include "ui/info_text.h"
 #include "ui/logo_picture.h"
+#include "ui/result_list_model.h"
+#include "ui/search_job.h"
 #include "ui/state_completion.h"
 #include "ui/text_conversion.h"
 #include "ui/window_design.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <QLocale>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QThread>
+#include <QTimer>
 
-#include <algorithm>
-#include <string_view>
+#include <memory>
 #include <utility>
-#include <vector>
 
 using namespace ortelan;
-
 
 // The artwork is compiled into this static library; initialising it here
 // keeps it linked into every program that opens the window.
@@ -36,25 +41,11 @@ static void initArtwork() { Q_INIT_RESOURCE(art); }
 
 namespace {
 
-constexpr int listLineRole = Qt::UserRole;
-
-const char* const remarksCaption = "Bemerkungen";
-const char* const pickCaption = "Auswählen der Orte";
-const char* const helpCaption = "Hilfestellung für die Eingabe";
-
-const char* const pickInstruction =
-    "Durch einfaches Anklicken kann aus der Liste der gefundenen Orte jener ausgewählt werden, "
-    "dessen Matrikenangaben angezeigt werden sollen.";
-
-// The input guide, one paragraph, as the users have always read it.
-const char* const helpText =
-    "Bei der Ortseingabe genügt es Teile des Namens einzugeben - z. B. 'Marienki'  für "
-    "'Marienkirchen'. Als Namenszusatz kann z. B. 'St.' für 'St. Pölten' eingegeben werden. "
-    "Die Eingabe des Bundeslandes ist mit 'B', 'K', 'N', 'O', 'Sa', 'St', 'V', 'W' möglich, "
-    "schränkt die Suche auf das gewählte Bundesland ein. Im Orte-Eingabefeld muß mindestens "
-    "ein Buchstabe enthalten sein, sonst kommt eine Erklärungsfenster. Ausgenommen im "
-    "Namesnzusatz genügt generell die Eingabe von Kleinbuchstaben. Im Namenszusatz reicht "
-    "'B' für 'Bad', 'S' für 'St.'oder 'M' für 'Markt'.";
+// How long a search runs before its progress shows, and how often the
+// progress is brought up to date.
+constexpr int progressDelayMs = 500;
+constexpr int progressUpdateMs = 50;
+constexpr int progressSteps = 1000;
 
 template <typename T>
 T* control(QWidget& window, const char* name)
@@ -63,6 +54,11 @@ T* control(QWidget& window, const char* name)
     if (!widget)
         qFatal("The window has no control %s of the expected kind", name);
     return widget;
+}
+
+QString uiText(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
 }
 
 // Shows a text in a single-line box from its start, however long it is.
@@ -80,17 +76,33 @@ void setBoxText(QWidget* box, const QString& text)
         remark->setPlainText(text);
 }
 
-std::string utf8(const QString& text)
+void showProgress(QProgressDialog& dialog, const SearchJob& job)
 {
-    return text.toUtf8().toStdString();
+    if (job.listing()) {
+        dialog.setLabelText(uiText(design::text::progressListing));
+        return;
+    }
+    const QLocale german(QLocale::German, QLocale::Austria);
+    const auto size = [&german](std::uint64_t bytes) {
+        return german.formattedDataSize(qint64(bytes), 1, QLocale::DataSizeSIFormat);
+    };
+    const std::uint64_t read = job.bytesRead();
+    const std::uint64_t total = job.databaseSize();
+    if (total == 0) {
+        dialog.setRange(0, 0);
+        dialog.setLabelText(uiText(design::text::progressReadingUnknownSize).arg(size(read)));
+        return;
+    }
+    dialog.setValue(int(std::min(read, total) * progressSteps / total));
+    dialog.setLabelText(uiText(design::text::progressReading).arg(size(read), size(total)));
 }
 
 }  // namespace
 
-MainWindow::MainWindow(std::filesystem::path folder, QWidget* parent)
+MainWindow::MainWindow(std::filesystem::path workFolder, QWidget* parent)
     : QWidget(parent)
-    , folder_(absoluteFolder(folder))
-    , exitHook_([] { QCoreApplication::exit(0); })
+    , folder(absoluteFolder(workFolder))
+    , exitHook([] { QCoreApplication::exit(0); })
 {
     initArtwork();
     design::build(*this);
@@ -104,7 +116,7 @@ MainWindow::MainWindow(std::filesystem::path folder, QWidget* parent)
     Text17 = control<QLineEdit>(*this, "Text17");
     Text18 = control<QPlainTextEdit>(*this, "Text18");
     Text38 = control<QLineEdit>(*this, "Text38");
-    List1 = control<QListWidget>(*this, "List1");
+    List1 = control<QListView>(*this, "List1");
     Option1 = control<QRadioButton>(*this, "Option1");
     Option2 = control<QRadioButton>(*this, "Option2");
     Command2 = control<QPushButton>(*this, "Command2");
@@ -113,7 +125,10 @@ MainWindow::MainWindow(std::filesystem::path folder, QWidget* parent)
     Ende = control<QPushButton>(*this, "Ende");
     Picture1 = control<LogoPicture>(*this, "Picture1");
     for (const design::FieldBox& row : design::fieldBoxes())
-        fieldBoxes_[row.field] = control<QWidget>(*this, row.box);
+        fieldBoxes[row.field] = control<QWidget>(*this, row.box);
+
+    listModel = new ResultListModel(this);
+    List1->setModel(listModel);
 
     connect(Command2, &QPushButton::clicked, this, [this] { searchCommand(); });
     // Enter (Return or the keypad's Enter) starts a search in the place field only.
@@ -121,9 +136,9 @@ MainWindow::MainWindow(std::filesystem::path folder, QWidget* parent)
     connect(Command4, &QPushButton::clicked, this, [this] { clearInputs(); });
     connect(Option2, &QRadioButton::clicked, this, [this] { Text10->setFocus(); });
     connect(Text38, &QLineEdit::textChanged, this, [this](const QString& text) { completeState(text); });
-    connect(List1, &QListWidget::itemSelectionChanged, this, [this] { pickCommand(); });
+    connect(List1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { pickCommand(); });
     connect(Hilfe, &QPushButton::clicked, this, [this] { showHelp(); });
-    connect(Picture1, &LogoPicture::clicked, this, [this] { showInfoBox(*messages_, this, InfoText); });
+    connect(Picture1, &LogoPicture::clicked, this, [this] { showInfoBox(*messages, this, InfoText); });
     connect(Ende, &QPushButton::clicked, this, [this] { exitProgram(); });
 
     startUp();
@@ -134,25 +149,27 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::setMessagePresenter(MessagePresenter* presenter)
 {
-    messages_ = presenter ? presenter : &boxes_;
+    messages = presenter ? presenter : &messageBoxes;
 }
 
 void MainWindow::setExitHook(std::function<void()> hook)
 {
-    exitHook_ = std::move(hook);
+    exitHook = std::move(hook);
 }
 
 void MainWindow::startUp()
 {
-    deleteResultFile(folder_);
+    deleteResultFile(folder);
     Option1->setChecked(true);
     InfoText = buildInfoText();
 }
 
 void MainWindow::searchCommand()
 {
-    const SearchQuery query = queryFromUtf8(utf8(Text10->text()), utf8(Text11->text()), utf8(Text38->text()),
-                                            Option2->isChecked() ? MatchMode::Contains : MatchMode::Begins);
+    if (runningSearch)
+        return;
+    const SearchQuery query = searchQuery(Text10->text(), Text11->text(), Text38->text(),
+                                          Option2->isChecked() ? MatchMode::Contains : MatchMode::Begins);
     if (!hasSearchInput(query)) {
         const MessageText message = noInputMessage();
         showMessage(messageText(message.title), messageText(message.text));
@@ -160,82 +177,94 @@ void MainWindow::searchCommand()
     }
 
     resetResultArea();
-    const SearchRun run = runSearch(query, folder_);
-    if (!run.outcome.ok()) {
-        showFailure(run.outcome);
+    SearchOutcome outcome = searchInBackground(query);
+    if (outcome.cancelled)
+        return;
+    if (!outcome.run.outcome.ok()) {
+        showFailure(outcome.run.outcome);
         return;
     }
-    hitCount = run.hitCount;
+    hitCount = outcome.run.hitCount;
     if (hitCount == 0) {
         const MessageText message = noMatchMessage();
         showMessage(messageText(message.title), messageText(message.text));
         return;
     }
-
-    ResultLines result = readResultLines(folder_);
-    if (!result.outcome.ok()) {
-        showFailure(result.outcome);
+    if (!outcome.listing.outcome.ok()) {
+        showFailure(outcome.listing.outcome);
         return;
     }
+
     setLine(Text7, fromCp1252(listHeader()));
-    fillList(std::move(result.lines));
-    hitCount = listLines_.size();
+    {
+        const QSignalBlocker noPick(List1->selectionModel());
+        listModel->setList(std::move(outcome.listing.list), folder);
+    }
+    hitCount = std::size_t(listModel->rowCount());
 
     if (hitCount == 1) {
-        const RecordLookup first = readFirstResult(folder_);
-        if (!first.outcome.ok()) {
-            showFailure(first.outcome);
+        if (!outcome.first.outcome.ok()) {
+            showFailure(outcome.first.outcome);
             return;
         }
-        currentRecord = first.record;
+        currentRecord = outcome.first.record;
         showCurrentRecord();
         Text10->setFocus();
     } else if (hitCount > 1) {
-        setLine(Text17, QString::fromUtf8(pickCaption));
-        Text18->setPlainText(QString::fromUtf8(pickInstruction));
+        setLine(Text17, uiText(design::text::pickCaption));
+        Text18->setPlainText(uiText(design::text::pickInstruction));
     }
 }
 
-void MainWindow::fillList(std::vector<ListLine> lines)
+SearchOutcome MainWindow::searchInBackground(const SearchQuery& query)
 {
-    // The list shows its lines sorted as the control's own sorted mode sorts
-    // them, by code point; sorting them once here and adding them in turn
-    // gives the same list without the sorted mode's cost per line.
-    listLines_ = std::move(lines);
-    std::vector<std::pair<std::string_view, int>> order;
-    order.reserve(listLines_.size());
-    for (std::size_t i = 0; i < listLines_.size(); ++i)
-        order.emplace_back(listLines_[i].text, static_cast<int>(i));
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto& a, const auto& b) { return lessByCodePoint(a.first, b.first); });
+    SearchJob job(query, folder, ListOrder::German);
+    runningSearch = &job;
+    std::unique_ptr<QThread> worker(QThread::create([&job] { job.run(); }));
 
-    fillingList_ = true;
-    List1->setUpdatesEnabled(false);
-    for (const auto& [text, index] : order) {
-        // Each item keeps the number of its ListLine, so a pick hands that
-        // line back to the core unchanged.
-        auto* item = new QListWidgetItem(fromCp1252(listLines_[index].text));
-        item->setData(listLineRole, index);
-        List1->addItem(item);
+    QProgressDialog progress(this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setWindowTitle(uiText(design::text::progressTitle));
+    progress.setCancelButtonText(uiText(design::text::progressCancel));
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setRange(0, progressSteps);
+    progress.setMinimumDuration(progressDelayMs);
+    showProgress(progress, job);
+    progress.setValue(0);  // from here the dialog shows after its minimum duration
+    connect(&progress, &QProgressDialog::canceled, &progress, [&job] { job.cancel(); });
+
+    QTimer update;
+    connect(&update, &QTimer::timeout, &progress, [&progress, &job] { showProgress(progress, job); });
+    QEventLoop waiting;
+    connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+    worker->start();
+    update.start(progressUpdateMs);
+    waiting.exec();
+
+    // The loop also ends when the program ends; the work stops first.
+    if (!worker->isFinished()) {
+        job.cancel();
+        worker->wait();
     }
-    List1->setUpdatesEnabled(true);
-    fillingList_ = false;
+    update.stop();
+    runningSearch = nullptr;
+    return std::move(job.outcome());
 }
 
 void MainWindow::pickCommand()
 {
-    if (fillingList_)
-        return;
-    const QList<QListWidgetItem*> selected = List1->selectedItems();
+    const QModelIndexList selected = List1->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return;
-    const QListWidgetItem* item = selected.first();
+    const std::optional<ResultPlace> place = listModel->placeAt(selected.first().row());
+    if (!place)
+        return;
 
-    setLine(Text17, QString::fromUtf8(remarksCaption));
+    setLine(Text17, uiText(design::text::remarksCaption));
     Text18->setPlainText(QString());
 
-    const auto index = static_cast<std::size_t>(item->data(listLineRole).toInt());
-    const RecordLookup picked = findPickedRecord(listLines_.at(index), folder_);
+    const RecordLookup picked = findPickedRecord(*place, folder);
     if (!picked.outcome.ok()) {
         showFailure(picked.outcome);
         return;
@@ -255,62 +284,64 @@ void MainWindow::clearInputs()
 
 void MainWindow::showHelp()
 {
-    setLine(Text17, QString::fromUtf8(helpCaption));
-    Text18->setPlainText(QString::fromUtf8(helpText));
+    setLine(Text17, uiText(design::text::helpCaption));
+    Text18->setPlainText(uiText(design::text::help));
     Text10->setFocus();
 }
 
 void MainWindow::exitProgram()
 {
-    deleteResultFile(folder_);
-    if (exitHook_)
-        exitHook_();
+    if (runningSearch) {
+        // The search deletes its result file once it has stopped.
+        runningSearch->cancel();
+    }
+    deleteResultFile(folder);
+    if (exitHook)
+        exitHook();
 }
 
 void MainWindow::completeState(const QString& text)
 {
-    if (completing_)
-        return;
     const std::optional<std::string> typed = toCp1252(text);
     if (!typed)
         return;  // a character no state code holds: left as typed
     const std::string completed = completeStateText(*typed);
     if (completed == *typed)
         return;
-    completing_ = true;
+    // completeStateText has applied the rules to its own replacements already.
+    const QSignalBlocker once(Text38);
     Text38->setText(fromCp1252(completed));
     // The caret stands at the start, so Delete takes the code's first letter.
     Text38->setCursorPosition(0);
-    completing_ = false;
 }
 
 void MainWindow::showCurrentRecord()
 {
     prepareRecord(currentRecord);
     for (std::size_t field = 0; field < ParishRecord::fieldCount; ++field)
-        setBoxText(fieldBoxes_[field], fromCp1252(currentRecord.field(field)));
+        setBoxText(fieldBoxes[field], fromCp1252(currentRecord.field(field)));
 }
 
 void MainWindow::resetResultArea()
 {
-    fillingList_ = true;
-    List1->clear();
-    listLines_.clear();
-    fillingList_ = false;
+    {
+        const QSignalBlocker noPick(List1->selectionModel());
+        listModel->clear();
+    }
     hitCount = 0;
-    for (QWidget* box : fieldBoxes_)
+    for (QWidget* box : fieldBoxes)
         setBoxText(box, QString());
-    setLine(Text17, QString::fromUtf8(remarksCaption));
+    setLine(Text17, uiText(design::text::remarksCaption));
 }
 
 void MainWindow::showFailure(const Outcome& outcome)
 {
     resetResultArea();
-    const FailureMessage message = failureMessage(outcome, folder_);
+    const FailureMessage message = failureMessage(outcome, folder);
     showMessage(message.title, message.text);
 }
 
 void MainWindow::showMessage(const QString& title, const QString& text)
 {
-    messages_->show(this, title, text);
+    messages->show(this, title, text);
 }

@@ -5,17 +5,20 @@
 // Command2, ...).
 //
 // How events reach the core: every user event is handled by one member
-// function that runs its command to the end before the next event is taken.
-// The handlers convert the fields' text to Windows-1252 (text_conversion.h),
-// call the core's plain functions with the window's folder (runSearch,
-// readResultLines, readFirstResult, findPickedRecord, prepareRecord,
-// deleteResultFile) and put what they return into the controls. A failure
+// function that runs its command to the end. The handlers take the fields'
+// text through the one conversion seam (text_conversion.h), call the core's
+// plain functions with the window's folder and put what they return into the
+// controls. The search command alone hands its work (runSearch, then the
+// list of the result file) to a thread of its own and waits for it while the
+// window goes on painting and taking events; after half a second it shows
+// the progress with a button to cancel. List1 shows a ResultListModel, which
+// reads a line's text from the result file when the line is shown. A failure
 // the core reports as an Outcome is shown as a German message box
 // (failure_message.h); every message box goes through the MessagePresenter.
 
-#include "present/list_line.h"
 #include "register/parish_record.h"
 #include "ui/message_presenter.h"
+#include "ui/result_list.h"
 
 #include <QString>
 #include <QWidget>
@@ -24,16 +27,19 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
-#include <vector>
 
 class LogoPicture;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class ResultListModel;
+class SearchJob;
+struct SearchOutcome;
 namespace ortelan {
 struct Outcome;
+struct SearchQuery;
 }
 
 class MainWindow : public QWidget {
@@ -41,10 +47,10 @@ class MainWindow : public QWidget {
 
 public:
     // Builds the window and runs the start-up: deletes a result file left
-    // from an earlier run in `folder`, sets the "beginnt" option and builds
-    // the information text. `folder` holds the database and the result file;
-    // empty means the working directory.
-    explicit MainWindow(std::filesystem::path folder = {}, QWidget* parent = nullptr);
+    // from an earlier run in `workFolder`, sets the "beginnt" option and
+    // builds the information text. `workFolder` holds the database and the
+    // result file; empty means the working directory.
+    explicit MainWindow(std::filesystem::path workFolder = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Shows every following message through `presenter` instead of message
@@ -61,7 +67,8 @@ private:
     void startUp();
 
     // Search command (Command2, Enter in Text10): checks the input, runs the
-    // search, fills the list and shows a single match at once.
+    // search, fills the list and shows a single match at once. Does nothing
+    // while a search runs.
     void searchCommand();
     // Pick command (a line of List1 selected): shows the line's record.
     void pickCommand();
@@ -69,13 +76,16 @@ private:
     void clearInputs();
     // Help button (Hilfe): puts the input guide into the remark box.
     void showHelp();
-    // Exit button (Ende): deletes the result file and ends the program.
+    // Exit button (Ende): stops a running search, deletes the result file and
+    // ends the program.
     void exitProgram();
     // Text38 changed: applies the state-field completion.
     void completeState(const QString& text);
 
-    // Puts the lines into List1 in the list's sorted order.
-    void fillList(std::vector<ortelan::ListLine> lines);
+    // Runs the search and the list of its result on a thread of their own
+    // and returns when they are done or cancelled; the events of the window
+    // go on meanwhile, and a progress dialog shows after half a second.
+    SearchOutcome searchInBackground(const ortelan::SearchQuery& query);
     // Puts the 13 fields of `currentRecord`, prepared for display, into the
     // value boxes.
     void showCurrentRecord();
@@ -87,41 +97,34 @@ private:
     void showFailure(const ortelan::Outcome& outcome);
     void showMessage(const QString& title, const QString& text);
 
-    std::filesystem::path folder_;
+    std::filesystem::path folder;
 
     // Working state.
     ortelan::ParishRecord currentRecord;
     std::size_t hitCount = 0;
     QString InfoText;
-    // The lines of List1 in the order of the result file; each item holds
-    // the number of its line here.
-    std::vector<ortelan::ListLine> listLines_;
+    ResultListModel* listModel = nullptr;  // the lines of List1
+    SearchJob* runningSearch = nullptr;    // while a search command waits for its work
 
     // Controls by their design names.
-    QLineEdit* Text7 = nullptr;
-    QLineEdit* Text10 = nullptr;
-    QLineEdit* Text11 = nullptr;
-    QLineEdit* Text17 = nullptr;
-    QPlainTextEdit* Text18 = nullptr;
-    QLineEdit* Text38 = nullptr;
-    QListWidget* List1 = nullptr;
-    QRadioButton* Option1 = nullptr;
-    QRadioButton* Option2 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command4 = nullptr;
-    QPushButton* Hilfe = nullptr;
-    QPushButton* Ende = nullptr;
-    LogoPicture* Picture1 = nullptr;
+    QLineEdit* Text7 = nullptr;        // list header
+    QLineEdit* Text10 = nullptr;       // place
+    QLineEdit* Text11 = nullptr;       // addition
+    QLineEdit* Text17 = nullptr;       // remark caption
+    QPlainTextEdit* Text18 = nullptr;  // remark
+    QLineEdit* Text38 = nullptr;       // state
+    QListView* List1 = nullptr;        // results
+    QRadioButton* Option1 = nullptr;   // beginnt
+    QRadioButton* Option2 = nullptr;   // enthält
+    QPushButton* Command2 = nullptr;   // search
+    QPushButton* Command4 = nullptr;   // clear
+    QPushButton* Hilfe = nullptr;      // help
+    QPushButton* Ende = nullptr;       // exit
+    LogoPicture* Picture1 = nullptr;   // information
     // The value box of each record field, in field order (Text18 for the remark).
-    std::array<QWidget*, ortelan::ParishRecord::fieldCount> fieldBoxes_{};
+    std::array<QWidget*, ortelan::ParishRecord::fieldCount> fieldBoxes{};
 
-    BoxMessagePresenter boxes_;
-    MessagePresenter* messages_ = &boxes_;
-    std::function<void()> exitHook_;
-    // Set while the program itself fills or empties the list, so that the
-    // list's selection signals do not run the pick command.
-    bool fillingList_ = false;
-    // Set while the completion rewrites Text38, so that its own change does
-    // not run the rules again (completeStateText has already done so).
-    bool completing_ = false;
+    BoxMessagePresenter messageBoxes;
+    MessagePresenter* messages = &messageBoxes;
+    std::function<void()> exitHook;
 };

@@ -1,7 +1,10 @@
 #pragma once
 
-// The window's side of the one conversion between the core's Windows-1252
-// text and Qt's strings; both directions go through register/codepage.h.
+// The one seam between Qt's strings and the core's Windows-1252 text: every
+// text the window takes from a field or gives to a control passes through
+// these functions, and nothing else converts between the two.
+
+#include "search/search_query.h"
 
 #include <QString>
 
@@ -10,12 +13,19 @@
 #include <string>
 #include <string_view>
 
-// Windows-1252 bytes as a QString. Every byte converts.
+// Windows-1252 bytes as a QString. Every byte converts (the five codes
+// Windows-1252 leaves undefined become the control characters of the same
+// number).
 QString fromCp1252(std::string_view cp1252);
 
 // A QString as Windows-1252 bytes, or nothing when it holds a character
 // Windows-1252 cannot hold.
 std::optional<std::string> toCp1252(const QString& text);
+
+// The query for the typed texts. A text with a character Windows-1252 cannot
+// hold marks the query as matching nothing (no record can hold it).
+ortelan::SearchQuery searchQuery(const QString& placeText, const QString& addition, const QString& stateText,
+                                 ortelan::MatchMode mode);
 
 // A Windows-1252 message text for a Qt message box: every CR becomes a line
 // break.

@@ -7,7 +7,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -228,14 +228,12 @@ QWidget* create(const ControlDesign& row, QWidget& window)
         return option;
     }
     case Kind::List: {
-        auto* list = new QListWidget(&window);
+        // Sorted: the window's list model holds the lines in German order.
+        auto* list = new QListView(&window);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
-        // Sorted: the window adds each search's lines in the order the
-        // control's own sorted mode gives (MainWindow::fillList), at a
-        // fraction of its cost for a long list.
-        list->setSortingEnabled(false);
-        // Every line has the same height in the fixed-pitch font; this keeps
-        // a list of many thousand lines quick.
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // Every line has the same height in the fixed-pitch font, so the
+        // view asks only for the lines it shows, however long the list.
         list->setUniformItemSizes(true);
         setBase(*list, systemWindowColour());
         return list;

@@ -30,6 +30,35 @@ inline constexpr int clientHeight = 490;
 inline constexpr std::string_view windowTitle =
     "   Ortelan  Version 7                                     Suchdatei: velbrin-gesamt";
 
+// The texts the window shows besides its controls' own (those are in the
+// table of window_design.cpp); UTF-8.
+namespace text {
+inline constexpr const char* remarksCaption = "Bemerkungen";
+inline constexpr const char* pickCaption = "Auswählen der Orte";
+inline constexpr const char* helpCaption = "Hilfestellung für die Eingabe";
+inline constexpr const char* pickInstruction =
+    "Durch einfaches Anklicken kann aus der Liste der gefundenen Orte jener ausgewählt werden, "
+    "dessen Matrikenangaben angezeigt werden sollen.";
+// The input guide, one paragraph, as the users have always read it.
+inline constexpr const char* help =
+    "Bei der Ortseingabe genügt es Teile des Namens einzugeben - z. B. 'Marienki'  für "
+    "'Marienkirchen'. Als Namenszusatz kann z. B. 'St.' für 'St. Pölten' eingegeben werden. "
+    "Die Eingabe des Bundeslandes ist mit 'B', 'K', 'N', 'O', 'Sa', 'St', 'V', 'W' möglich, "
+    "schränkt die Suche auf das gewählte Bundesland ein. Im Orte-Eingabefeld muß mindestens "
+    "ein Buchstabe enthalten sein, sonst kommt eine Erklärungsfenster. Ausgenommen im "
+    "Namesnzusatz genügt generell die Eingabe von Kleinbuchstaben. Im Namenszusatz reicht "
+    "'B' für 'Bad', 'S' für 'St.'oder 'M' für 'Markt'.";
+
+// The progress of a long search.
+inline constexpr const char* progressTitle = "Suche";
+// %1 bytes read, %2 the database's size.
+inline constexpr const char* progressReading = "Die Datenbank wird durchsucht …\n%1 von %2 gelesen";
+// %1 bytes read, the size unknown.
+inline constexpr const char* progressReadingUnknownSize = "Die Datenbank wird durchsucht …\n%1 gelesen";
+inline constexpr const char* progressListing = "Die gefundenen Orte werden geordnet …";
+inline constexpr const char* progressCancel = "Abbrechen";
+}  // namespace text
+
 QColor windowColour();   // RGB 255, 192, 192
 QColor captionColour();  // RGB 255, 255, 192
 QColor inputColour();    // RGB 192, 255, 255

@@ -63,7 +63,6 @@ TEST(ListLines, comeFromTheResultFileInItsOrder)
     ASSERT_EQ(result.lines.size(), 3u);
     for (std::size_t i = 0; i < records.size(); ++i) {
         EXPECT_EQ(result.lines[i].text, formatListLine(records[i]).text);
-        EXPECT_EQ(result.lines[i].position, i);
     }
 
     std::filesystem::remove(resultPath(folder.path()));

@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -41,8 +41,8 @@ void search(WindowFixture& f, const char* place, const char* state)
 void searchAndPick(WindowFixture& f)
 {
     search(f, "marienki", "OÖ");
-    QCOMPARE(f.control<QListWidget>("List1")->count(), 3);
-    clickRow(f.control<QListWidget>("List1"), 1);
+    QCOMPARE(rowCount(f.control<QListView>("List1")), 3);
+    QVERIFY(clickRow(f.control<QListView>("List1"), 1));
     QVERIFY(!f.control<QLineEdit>("Text4")->text().isEmpty());
     QVERIFY(f.messages.messages.isEmpty());
 }
@@ -73,7 +73,7 @@ void removePath(const QString& path)
 
 void checkEmptied(const WindowFixture& f)
 {
-    QCOMPARE(f.control<QListWidget>("List1")->count(), 0);
+    QCOMPARE(rowCount(f.control<QListView>("List1")), 0);
     QCOMPARE(valueBoxTexts(*f.window), QStringList(13, QString()));
     QCOMPARE(f.control<QLineEdit>("Text17")->text(), QStringLiteral("Bemerkungen"));
 }
@@ -252,9 +252,9 @@ void TestFailures::resultNameTaken()
              (QStringList{QStringLiteral("ergebdat.txt"), QStringLiteral("velbrin-gesamt.txt")}));
     if (listed) {
         QVERIFY2(f.messages.messages.isEmpty(), qPrintable(f.messages.messages.value(0).text));
-        QCOMPARE(f.control<QListWidget>("List1")->count(), 3);
+        QCOMPARE(rowCount(f.control<QListView>("List1")), 3);
         QVERIFY(!QFileInfo(result).isSymLink());
-        clickRow(f.control<QListWidget>("List1"), 2);
+        QVERIFY(clickRow(f.control<QListView>("List1"), 2));
         QCOMPARE(f.control<QLineEdit>("Text4")->text(), QStringLiteral("Marienkirchen bei Schärding"));
     } else {
         QCOMPARE(f.messages.messages.size(), 1);
@@ -301,7 +301,7 @@ void TestFailures::workingFolderDeletedAndMadeAgain()
     writeDatabase(folder + QStringLiteral("/velbrin-gesamt.txt"), fixtureRecords());
     searchNow();
     QCOMPARE(messages.messages.size(), 1);
-    QCOMPARE(static_cast<QListWidget*>(control("List1"))->count(), 3);
+    QCOMPARE(rowCount(static_cast<QListView*>(control("List1"))), 3);
     QVERIFY(QDir::setCurrent(started));
 }
 
@@ -363,7 +363,7 @@ void TestFailures::failedSearch()
     }
     search(f, "marienki", "OÖ");
     QCOMPARE(f.messages.messages.size(), 1);
-    QCOMPARE(f.control<QListWidget>("List1")->count(), 3);
+    QCOMPARE(rowCount(f.control<QListView>("List1")), 3);
 }
 
 void TestFailures::failedPick_data()
@@ -412,10 +412,10 @@ void TestFailures::failedPick()
     if (change == "second copy searched") {
         second->findChild<QLineEdit*>(QStringLiteral("Text10"))->setText(QStringLiteral("neukirchen"));
         second->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
-        QCOMPARE(second->findChild<QListWidget*>(QStringLiteral("List1"))->count(), 2);
+        QCOMPARE(rowCount(second->findChild<QListView*>(QStringLiteral("List1"))), 2);
     }
 
-    clickRow(f.control<QListWidget>("List1"), 2);
+    QVERIFY(clickRow(f.control<QListView>("List1"), 2));
 
     QCOMPARE(f.messages.messages.size(), 1);
     QCOMPARE(f.messages.messages[0].title, title);
@@ -426,8 +426,8 @@ void TestFailures::failedPick()
     removePath(result);
     search(f, "marienki", "OÖ");
     QCOMPARE(f.messages.messages.size(), 1);
-    QCOMPARE(f.control<QListWidget>("List1")->count(), 3);
-    clickRow(f.control<QListWidget>("List1"), 2);
+    QCOMPARE(rowCount(f.control<QListView>("List1")), 3);
+    QVERIFY(clickRow(f.control<QListView>("List1"), 2));
     QCOMPARE(f.control<QLineEdit>("Text4")->text(), QStringLiteral("Marienkirchen bei Schärding"));
 }
 

@@ -6,7 +6,7 @@
 
 #include <QFontInfo>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -66,7 +66,7 @@ void TestLayout::controls_data()
                                      << "enthält";
     QTest::newRow("header") << "Text7" << "QLineEdit" << QRect(8, 128, 649, 19) << 1 << ""
                             << "Liste der gefundenen Orte  der Pfarren        ";
-    QTest::newRow("list") << "List1" << "QListWidget" << QRect(8, 145, 649, 80) << -1
+    QTest::newRow("list") << "List1" << "QListView" << QRect(8, 145, 649, 80) << -1
                           << "Klicken Sie den gewünschten Ort an und Sie erhalten Details in den unteren Feldern."
                           << "";
     QTest::newRow("state caption") << "Text8" << "QLineEdit" << QRect(8, 328, 233, 19) << 1 << "" << "Bundeslandand";

@@ -7,13 +7,17 @@
 #include "present/list_line.h"
 #include "register/codepage.h"
 
+#include <QCollator>
 #include <QFile>
+#include <QLocale>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace ortelan;
 
@@ -62,7 +66,8 @@ private slots:
     void singleMatchFillsEveryBox_data();
     void singleMatchFillsEveryBox();
     void fillingAndEmptyingTheListPicksNothing();
-    void listIsInTheListControlsSortedOrder();
+    void listIsInGermanDictionaryOrder_data();
+    void listIsInGermanDictionaryOrder();
     void matchModeComesFromTheOptions_data();
     void matchModeComesFromTheOptions();
     void noInputKeepsListAndDetails_data();
@@ -75,6 +80,8 @@ private slots:
     void enterSearchesOnlyInThePlaceField();
     void accessKeys_data();
     void accessKeys();
+    void longSearchShowsProgressAndCancels_data();
+    void longSearchShowsProgressAndCancels();
     void startUpDeletesStaleResultFile();
     void exitDeletesResultFile_data();
     void exitDeletesResultFile();
@@ -86,7 +93,7 @@ void TestMainWindow::roadOfOneRequest()
     WindowFixture f;
     auto* text10 = f.control<QLineEdit>("Text10");
     auto* state = f.control<QLineEdit>("Text38");
-    auto* list = f.control<QListWidget>("List1");
+    auto* list = f.control<QListView>("List1");
 
     QTest::keyClicks(text10, "marienki");
     QTest::keyClicks(state, "o");
@@ -104,7 +111,7 @@ void TestMainWindow::roadOfOneRequest()
     QCOMPARE(f.control<QPlainTextEdit>("Text18")->toPlainText(), pickInstruction);
     QCOMPARE(f.control<QLineEdit>("Text4")->text(), QString());
 
-    clickRow(list, 1);
+    QVERIFY(clickRow(list, 1));
 
     QVERIFY(f.messages.messages.isEmpty());
     QCOMPARE(f.control<QLineEdit>("Text4")->text(), QStringLiteral("Marienkirchen an der Polsenz"));
@@ -118,27 +125,53 @@ void TestMainWindow::roadOfOneRequest()
     QCOMPARE(f.window->focusWidget(), text10);
 }
 
-// The window orders a search's lines itself; they must stand exactly as the
-// list control's own sorted mode would place them, umlauts, the euro sign and
-// other characters beyond Latin-1 included.
-void TestMainWindow::listIsInTheListControlsSortedOrder()
+void TestMainWindow::listIsInGermanDictionaryOrder_data()
 {
+    QTest::addColumn<QStringList>("places");  // "place|district", in the expected order
+
+    QTest::newRow("umlaut as its base letter") << QStringList{"Böheimkirchen", "Burgkirchen"};
+    QTest::newRow("umlaut after its base letter, else equal") << QStringList{"Otz", "Ötz", "Ötztal"};
+    QTest::newRow("umlauts before z") << QStringList{"Äpfelbach", "Bad Aussee", "Übelbach", "Zell"};
+    // "ß" weighs as "ss" but is one character: its shorter name leaves one
+    // more space before the district, which then decides.
+    QTest::newRow("ß as ss") << QStringList{"Weisenbach", "Weißenbach", "Weissenbach", "Weißkirchen",
+                                            "Weisskirchen", "Weisz"};
+    QTest::newRow("case ignored first") << QStringList{"aflenz", "Bad Ischl", "bruck", "Eben", "zell", "Zell"};
+    QTest::newRow("St. and Sankt") << QStringList{"Sankt Anton", "Sankt Pölten", "St. Aegyd", "St. Pölten",
+                                                  "Stadl", "Steyr"};
+    QTest::newRow("hyphen and space") << QStringList{"Groß Gerungs", "Groß-Gerungs", "Großgerungs"};
+    QTest::newRow("short name before longer") << QStringList{"Au", "Au am Leithaberge", "Aub"};
+    QTest::newRow("district after place")
+        << QStringList{"Neukirchen|Braunau", "Neukirchen|Gmunden", "Neukirchen am Walde|Amstetten"};
+    QTest::newRow("letters beyond German")
+        << QStringList{"Abtenau", "Ærø", "Afritz", "Eferding", "Odenburg", "Œdenburg", "Ohlsdorf", "Šentjakob", "Tamsweg"};
+}
+
+// The list stands in the order of a German dictionary, whatever the order
+// of the result file, and agrees with QCollator for a German locale.
+void TestMainWindow::listIsInGermanDictionaryOrder()
+{
+    QFETCH(QStringList, places);
+
     WindowFixture f;
-    std::vector<Fields> records;
-    for (const char* place : {"Zell", "Öblarn", "€uro", "Šentjakob", "aflenz", "Oberwölz", "Ötz", "St. Ägid",
-                              "Zell", "…dorf", "Ebenfurth", "Œdenburg", "ÿbbs", "Ybbs"}) {
-        records.push_back({place, "Bezirk", "Stmk", "", "", "", "", "", "", "", "", "", ""});
+    std::vector<std::array<std::string, 2>> texts;
+    for (const QString& entry : places) {
+        const QStringList parts = entry.split(QLatin1Char('|'));
+        texts.push_back({parts[0].toStdString(), parts.value(1, QStringLiteral("Bezirk")).toStdString()});
     }
+    std::vector<Fields> records;
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it)
+        records.push_back({(*it)[0].c_str(), (*it)[1].c_str(), "Stmk", "", "", "", "", "", "", "", "", "", ""});
     writeDatabase(f.file("velbrin-gesamt.txt"), records);
     search(f, QString(), QStringLiteral("st"));
 
-    const QStringList shown = listTexts(f.control<QListWidget>("List1"));
-    QCOMPARE(shown.size(), int(records.size()));
-    QListWidget reference;
-    reference.setSortingEnabled(true);
-    for (const QString& line : shown)
-        reference.addItem(line);
-    QCOMPARE(shown, listTexts(&reference));
+    const QStringList shown = listTexts(f.control<QListView>("List1"));
+    QCOMPARE(shown.size(), places.size());
+    for (int i = 0; i < shown.size(); ++i)
+        QCOMPARE(shown[i].mid(3, 27).trimmed(), places[i].section(QLatin1Char('|'), 0, 0).left(25));
+    QCollator german{QLocale(QLocale::German, QLocale::Austria)};
+    for (int i = 1; i < shown.size(); ++i)
+        QVERIFY2(german.compare(shown[i - 1], shown[i]) < 0, qPrintable(shown[i - 1] + " / " + shown[i]));
 }
 
 void TestMainWindow::pickShowsTheRecordOfTheLine_data()
@@ -172,20 +205,20 @@ void TestMainWindow::pickShowsTheRecordOfTheLine()
     QFETCH(QString, expectedDistrict);
 
     WindowFixture f;
-    auto* list = f.control<QListWidget>("List1");
+    auto* list = f.control<QListView>("List1");
     search(f, place, state);
-    QVERIFY(list->count() > row);
+    QVERIFY(rowCount(list) > row);
 
     if (withKeys) {
         list->setFocus();
         for (int i = 0; i <= row; ++i)
             QTest::keyClick(list, Qt::Key_Down);
     } else {
-        clickRow(list, row);
+        QVERIFY(clickRow(list, row));
     }
 
     QVERIFY(f.messages.messages.isEmpty());
-    QCOMPARE(list->currentRow(), row);
+    QCOMPARE(currentRow(list), row);
     QCOMPARE(f.control<QLineEdit>("Text4")->text(), expectedPlace);
     QCOMPARE(f.control<QLineEdit>("Text16")->text(), expectedDistrict);
     QCOMPARE(f.control<QLineEdit>("Text17")->text(), remarksCaption);
@@ -225,8 +258,8 @@ void TestMainWindow::singleMatchFillsEveryBox()
     QTest::keyClick(f.control<QLineEdit>("Text10"), Qt::Key_Return);
 
     QVERIFY(f.messages.messages.isEmpty());
-    QCOMPARE(f.control<QListWidget>("List1")->count(), 1);
-    QVERIFY(f.control<QListWidget>("List1")->selectedItems().isEmpty());
+    QCOMPARE(rowCount(f.control<QListView>("List1")), 1);
+    QVERIFY(selectedRows(f.control<QListView>("List1")).isEmpty());
     QCOMPARE(f.control<QLineEdit>("Text17")->text(), remarksCaption);
     QWidget* widget = f.control<QWidget>(box.toLatin1().constData());
     QVERIFY(widget);
@@ -239,21 +272,21 @@ void TestMainWindow::singleMatchFillsEveryBox()
 void TestMainWindow::fillingAndEmptyingTheListPicksNothing()
 {
     WindowFixture f;
-    auto* list = f.control<QListWidget>("List1");
+    auto* list = f.control<QListView>("List1");
 
     search(f, "marienki", "o");
-    QCOMPARE(list->count(), 3);
+    QCOMPARE(rowCount(list), 3);
     QCOMPARE(f.control<QLineEdit>("Text17")->text(), pickCaption);
     QCOMPARE(valueBoxTexts(*f.window).mid(0, 6), QStringList(6, QString()));
 
     // With a line picked, the next search empties the list again without a pick.
-    clickRow(list, 0);
+    QVERIFY(clickRow(list, 0));
     QVERIFY(!f.control<QLineEdit>("Text4")->text().isEmpty());
     search(f, "neukirchen");
 
     QVERIFY(f.messages.messages.isEmpty());
-    QCOMPARE(list->count(), 2);
-    QVERIFY(list->selectedItems().isEmpty());
+    QCOMPARE(rowCount(list), 2);
+    QVERIFY(selectedRows(list).isEmpty());
     QCOMPARE(f.control<QLineEdit>("Text17")->text(), pickCaption);
     QCOMPARE(f.control<QPlainTextEdit>("Text18")->toPlainText(), pickInstruction);
     QStringList boxes = valueBoxTexts(*f.window);
@@ -297,7 +330,7 @@ void TestMainWindow::matchModeComesFromTheOptions()
 
     search(f, place, {}, addition);
 
-    QCOMPARE(f.control<QListWidget>("List1")->count(), lines);
+    QCOMPARE(rowCount(f.control<QListView>("List1")), lines);
     QCOMPARE(f.messages.messages.size(), lines == 0 ? 1 : 0);
 }
 
@@ -314,9 +347,9 @@ void TestMainWindow::noInputKeepsListAndDetails()
     QFETCH(QString, addition);
 
     WindowFixture f;
-    auto* list = f.control<QListWidget>("List1");
+    auto* list = f.control<QListView>("List1");
     search(f, "marienki", "o");
-    clickRow(list, 2);
+    QVERIFY(clickRow(list, 2));
     const QStringList lines = listTexts(list);
     const QStringList boxes = valueBoxTexts(*f.window);
     QVERIFY(!boxes[0].isEmpty());
@@ -347,10 +380,10 @@ void TestMainWindow::noMatchEmptiesListAndKeepsHeader()
     QFETCH(bool, listBefore);
 
     WindowFixture f;
-    auto* list = f.control<QListWidget>("List1");
+    auto* list = f.control<QListView>("List1");
     if (listBefore) {
         search(f, "marienki", "o");
-        clickRow(list, 0);
+        QVERIFY(clickRow(list, 0));
         QVERIFY(!f.control<QLineEdit>("Text4")->text().isEmpty());
     }
     const QString headerBefore = f.control<QLineEdit>("Text7")->text();
@@ -365,7 +398,7 @@ void TestMainWindow::noMatchEmptiesListAndKeepsHeader()
     QVERIFY(text[0].startsWith(QStringLiteral("Der eingegebene Ort wurde in den Datenbank nicht gefunden!")));
     QVERIFY(text[1].startsWith(QStringLiteral("Verkürzen Sie die Sucheingabe")));
     QVERIFY(text[2].startsWith(QStringLiteral("und auch umgekehrt.")));
-    QCOMPARE(list->count(), 0);
+    QCOMPARE(rowCount(list), 0);
     QCOMPARE(f.control<QLineEdit>("Text7")->text(), headerBefore);
     QCOMPARE(f.control<QLineEdit>("Text17")->text(), remarksCaption);
     QCOMPARE(valueBoxTexts(*f.window), emptyBoxes());
@@ -397,10 +430,10 @@ void TestMainWindow::helpFillsRemarkUntilNextSearch()
 void TestMainWindow::clearEmptiesOnlyTheInputs()
 {
     WindowFixture f;
-    auto* list = f.control<QListWidget>("List1");
+    auto* list = f.control<QListView>("List1");
     search(f, "marienki", "o", "M");
-    QCOMPARE(list->count(), 3);
-    clickRow(list, 1);
+    QCOMPARE(rowCount(list), 3);
+    QVERIFY(clickRow(list, 1));
     const QStringList lines = listTexts(list);
     const QStringList boxes = valueBoxTexts(*f.window);
     const QString headerBefore = f.control<QLineEdit>("Text7")->text();
@@ -412,7 +445,7 @@ void TestMainWindow::clearEmptiesOnlyTheInputs()
     QCOMPARE(f.control<QLineEdit>("Text11")->text(), QString());
     QCOMPARE(f.control<QLineEdit>("Text38")->text(), QString());
     QCOMPARE(listTexts(list), lines);
-    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(currentRow(list), 1);
     QCOMPARE(valueBoxTexts(*f.window), boxes);
     QCOMPARE(f.control<QLineEdit>("Text7")->text(), headerBefore);
     QCOMPARE(f.window->focusWidget(), f.control<QWidget>("Text10"));
@@ -446,7 +479,7 @@ void TestMainWindow::enterSearchesOnlyInThePlaceField()
     target->setFocus();
     QTest::keyClick(target, Qt::Key(key));
 
-    QCOMPARE(f.control<QListWidget>("List1")->count(), searches ? 3 : 0);
+    QCOMPARE(rowCount(f.control<QListView>("List1")), searches ? 3 : 0);
     QCOMPARE(QFile::exists(f.file("ergebdat.txt")), searches);
     QVERIFY(f.messages.messages.isEmpty());
 }
@@ -472,7 +505,7 @@ void TestMainWindow::accessKeys()
     QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
     QTest::keyClicks(f.control<QLineEdit>("Text10"), "marienki");
 
-    const auto searched = [&] { return f.control<QListWidget>("List1")->count() == 4; };
+    const auto searched = [&] { return rowCount(f.control<QListView>("List1")) == 4; };
     const auto cleared = [&] { return f.control<QLineEdit>("Text10")->text().isEmpty(); };
     const auto helped = [&] {
         return f.control<QLineEdit>("Text17")->text() == QStringLiteral("Hilfestellung für die Eingabe");
@@ -487,6 +520,84 @@ void TestMainWindow::accessKeys()
     QCOMPARE(cleared(), effect == "clear");
     QCOMPARE(helped(), effect == "help");
     QCOMPARE(ended(), effect == "exit");
+}
+
+void TestMainWindow::longSearchShowsProgressAndCancels_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("Abbrechen") << "button";
+    QTest::newRow("Escape in the progress") << "escape";
+    QTest::newRow("Programm Beenden before the progress shows") << "exit";
+}
+
+// A search over a huge database runs while the window goes on taking
+// events: a second search is not started, the progress shows only after a
+// while, and cancelling leaves no result file, an empty list and no message.
+void TestMainWindow::longSearchShowsProgressAndCancels()
+{
+    QFETCH(QString, how);
+
+    WindowFixture f;
+    search(f, "marienki", "o");
+    QCOMPARE(rowCount(f.control<QListView>("List1")), 3);
+    {
+        // Tens of gigabytes of zeros that take no room on the disk.
+        QFile database(f.file("velbrin-gesamt.txt"));
+        QVERIFY(database.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (!database.resize(qint64(64) << 30))
+            QSKIP("the file system has no room for a sparse file of 64 GB");
+    }
+
+    int dialogsAtFirst = -1;
+    bool shownAtFirst = true;
+    QString label;
+    QString cancelText;
+    QTimer early;
+    early.setSingleShot(true);
+    connect(&early, &QTimer::timeout, f.window.get(), [&] {
+        const auto dialogs = f.window->findChildren<QProgressDialog*>();
+        shownAtFirst = dialogs.size() == 1 && dialogs.first()->isVisible();
+        // A second search while one runs does nothing.
+        f.control<QPushButton>("Command2")->click();
+        QTest::keyClick(f.control<QLineEdit>("Text10"), Qt::Key_Return);
+        dialogsAtFirst = int(f.window->findChildren<QProgressDialog*>().size());
+        if (how == "exit")
+            f.control<QPushButton>("Ende")->click();
+    });
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, f.window.get(), [&] {
+        auto* dialog = f.window->findChild<QProgressDialog*>();
+        if (!dialog || !dialog->isVisible() || !cancelText.isEmpty())
+            return;
+        label = dialog->labelText();
+        for (auto* button : dialog->findChildren<QPushButton*>())
+            cancelText = button->text();
+        if (how == "button")
+            QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+        else
+            QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    early.start(100);
+    watch.start(20);
+
+    search(f, QString(), QStringLiteral("o"));
+
+    QCOMPARE(dialogsAtFirst, 1);
+    QVERIFY(!shownAtFirst);
+    if (how == "exit") {
+        QCOMPARE(f.exits, 1);
+    } else {
+        QCOMPARE(cancelText, QStringLiteral("Abbrechen"));
+        QVERIFY2(label.startsWith(QStringLiteral("Die Datenbank wird durchsucht")), qPrintable(label));
+        QVERIFY2(label.contains(QStringLiteral(" von 68,7 GB gelesen")), qPrintable(label));
+    }
+    QVERIFY(f.window->findChildren<QProgressDialog*>().isEmpty());
+    QVERIFY(!QFile::exists(f.file("ergebdat.txt")));
+    QCOMPARE(rowCount(f.control<QListView>("List1")), 0);
+    QVERIFY(f.messages.messages.isEmpty());
+    QCOMPARE(f.control<QLineEdit>("Text17")->text(), remarksCaption);
+    QCOMPARE(valueBoxTexts(*f.window), emptyBoxes());
 }
 
 void TestMainWindow::startUpDeletesStaleResultFile()

@@ -7,7 +7,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -102,20 +103,41 @@ void typeText(QWidget* widget, const QString& text)
     }
 }
 
-void clickRow(QListWidget* list, int row)
+bool clickRow(QAbstractItemView* list, int row)
 {
-    QListWidgetItem* item = list->item(row);
-    QVERIFY(item);
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    if (!list || !list->model() || row < 0 || row >= list->model()->rowCount())
+        return false;
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    return true;
 }
 
-QStringList listTexts(const QWidget* widget)
+int rowCount(const QAbstractItemView* list)
+{
+    return list && list->model() ? list->model()->rowCount() : -1;
+}
+
+int currentRow(const QAbstractItemView* list)
+{
+    return list && list->currentIndex().isValid() ? list->currentIndex().row() : -1;
+}
+
+QList<int> selectedRows(const QAbstractItemView* list)
+{
+    QList<int> rows;
+    if (list && list->selectionModel()) {
+        for (const QModelIndex& index : list->selectionModel()->selectedIndexes())
+            rows << index.row();
+    }
+    return rows;
+}
+
+QStringList listTexts(const QAbstractItemView* list)
 {
     QStringList texts;
-    const auto* list = qobject_cast<const QListWidget*>(widget);
-    for (int row = 0; list && row < list->count(); ++row)
-        texts << list->item(row)->text();
+    for (int row = 0; list && list->model() && row < list->model()->rowCount(); ++row)
+        texts << list->model()->index(row, 0).data().toString();
     return texts;
 }
 

@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-class QListWidget;
+class QAbstractItemView;
 class QWidget;
 
 namespace uitest {
@@ -73,11 +73,18 @@ struct WindowFixture {
 // character as its text, so that umlauts arrive as typed.
 void typeText(QWidget* widget, const QString& text);
 
-// Clicks a line of a list with the mouse, as a user picks it.
-void clickRow(QListWidget* list, int row);
+// Clicks a line of a list with the mouse, as a user picks it. False when the
+// list has no such line (use it as QVERIFY(clickRow(...))).
+[[nodiscard]] bool clickRow(QAbstractItemView* list, int row);
+
+// The number of lines of a list, and the row of its current line (-1: none).
+int rowCount(const QAbstractItemView* list);
+int currentRow(const QAbstractItemView* list);
+// The rows of its selected lines.
+QList<int> selectedRows(const QAbstractItemView* list);
 
 // The texts of all lines of a list, top to bottom.
-QStringList listTexts(const QWidget* list);
+QStringList listTexts(const QAbstractItemView* list);
 
 // The names of the 13 value boxes and the remark box, and the texts they
 // show.

@@ -15,7 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -67,7 +67,7 @@ int main(int argc, char* argv[])
 
     auto* place = window.findChild<QLineEdit*>(QStringLiteral("Text10"));
     auto* state = window.findChild<QLineEdit*>(QStringLiteral("Text38"));
-    auto* list = window.findChild<QListWidget*>(QStringLiteral("List1"));
+    auto* list = window.findChild<QListView*>(QStringLiteral("List1"));
     auto* search = window.findChild<QPushButton*>(QStringLiteral("Command2"));
     if (!place || !state || !list || !search)
         return fail("the window lacks a control");
@@ -75,10 +75,10 @@ int main(int argc, char* argv[])
     QTest::keyClicks(place, QStringLiteral("st. marienki"));
     QTest::keyClicks(state, QStringLiteral("o"));
     QTest::mouseClick(search, Qt::LeftButton);
-    if (list->count() == 0 || messages.count > 0)
+    if (list->model()->rowCount() == 0 || messages.count > 0)
         return fail("the search found nothing");
-    QListWidgetItem* first = list->item(0);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(first).center());
+    const QModelIndex first = list->model()->index(0, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
 
     // Let the window paint the picked record, and the caret settle.
     QTest::qWait(700);

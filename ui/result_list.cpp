@@ -1,0 +1,333 @@
+#include "ui/result_list.h"
+
+#include "register/register_files.h"
+#include "ui/german_order.h"
+#include "ui/text_conversion.h"
+
+#include <QCollator>
+#include <QString>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <tuple>
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+using namespace ortelan;
+
+namespace {
+
+// Every line begins with the same three spaces; the weights start after them.
+constexpr std::size_t leadingSpaces = 3;
+// Weights a sort key holds.
+constexpr std::size_t keyWeights = 16;
+// Lines read between two questions whether to go on.
+constexpr std::size_t linesBetweenChecks = 4096;
+// The smallest record the writer writes (13 empty quoted fields and CR LF),
+// for reserving room by the file's size.
+constexpr std::uint64_t smallestRecord = 40;
+// The place, district and state of a line are kept while the list is sorted,
+// each cut to what a byte can count.
+constexpr std::size_t keptField = 255;
+
+struct LineFields {
+    std::string_view place;
+    std::string_view district;
+    std::string_view state;
+};
+
+// Calls `each` with every character of the line of these fields after its
+// leading spaces, as formatListText lays them out, until it answers false.
+template <typename Each> void forEachLineCharacter(const LineFields& fields, Each&& each)
+{
+    const auto column = [&each](std::string_view value, std::size_t cut, std::size_t width) {
+        const std::string_view shown = value.substr(0, cut);
+        for (const char c : shown) {
+            if (!each(c))
+                return false;
+        }
+        for (std::size_t i = shown.size(); i < width; ++i) {
+            if (!each(' '))
+                return false;
+        }
+        return true;
+    };
+    if (column(fields.place, 25, 27) && column(fields.district, 20, 22))
+        column(fields.state.empty() ? std::string_view(" ") : fields.state, std::string_view::npos, 0);
+}
+
+struct Run {
+    std::size_t begin;
+    std::size_t end;
+};
+
+struct SortEntry {
+    std::uint64_t high = 0;  // weights 0-7 of the key, the first in the highest byte
+    std::uint64_t low = 0;   // weights 8-15
+    std::uint32_t index = 0; // of the line in the result file
+    std::uint32_t text = 0;  // where the line's fields are kept
+
+    bool operator<(const SortEntry& other) const
+    {
+        return std::tie(high, low, index) < std::tie(other.high, other.low, other.index);
+    }
+    bool sameKey(const SortEntry& other) const { return high == other.high && low == other.low; }
+};
+
+// The place, district and state of every line while the list is sorted, each
+// with its length in front: what a line needs to be made again, in blocks so
+// that growing never copies.
+class KeptTexts {
+public:
+    // False when the room is used up (more than 4 GB of fields).
+    bool keep(const RecordView& record, std::uint32_t& at)
+    {
+        const std::size_t need = 3 + std::min(record.place().size(), keptField)
+                                 + std::min(record.district().size(), keptField)
+                                 + std::min(record.state().size(), keptField);
+        if (used_ + need > std::numeric_limits<std::uint32_t>::max())
+            return false;
+        if (blocks_.empty() || (used_ % blockSize) + need > blockSize) {
+            used_ = blocks_.size() * blockSize;
+            blocks_.push_back(std::make_unique<char[]>(blockSize));
+        }
+        at = static_cast<std::uint32_t>(used_);
+        char* out = blocks_.back().get() + used_ % blockSize;
+        for (const std::string_view field : {record.place(), record.district(), record.state()}) {
+            const std::size_t size = std::min(field.size(), keptField);
+            *out++ = static_cast<char>(size);
+            std::memcpy(out, field.data(), size);
+            out += size;
+        }
+        used_ += need;
+        return true;
+    }
+
+    // The place, district and state kept at `at`.
+    LineFields fields(std::uint32_t at) const
+    {
+        const char* in = blocks_[at / blockSize].get() + at % blockSize;
+        LineFields fields;
+        for (std::string_view* field : {&fields.place, &fields.district, &fields.state}) {
+            const auto size = static_cast<unsigned char>(*in++);
+            *field = std::string_view(in, size);
+            in += size;
+        }
+        return fields;
+    }
+
+private:
+    static constexpr std::size_t blockSize = 1 << 20;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t used_ = 0;
+};
+
+void takeKey(const LineFields& fields, SortEntry& entry, const GermanOrder& order)
+{
+    entry.high = entry.low = 0;
+    std::size_t at = 0;
+    forEachLineCharacter(fields, [&](char c) {
+        order.appendWeights(static_cast<unsigned char>(c), [&](std::uint8_t weight) {
+            if (at < 8)
+                entry.high |= std::uint64_t{weight} << (8 * (7 - at));
+            else if (at < keyWeights)
+                entry.low |= std::uint64_t{weight} << (8 * (15 - at));
+            ++at;
+        });
+        return at < keyWeights;
+    });
+}
+
+// Orders lines whose keys are equal by all their weights, and lines of equal
+// weights by QCollator, which sees their accents and case; equal lines keep
+// their file order.
+class RunSorter {
+public:
+    explicit RunSorter(const KeptTexts& texts) : texts_(texts) {}
+
+    void sort(SortEntry* begin, SortEntry* end)
+    {
+        const std::size_t count = std::size_t(end - begin);
+        weights_.clear();
+        starts_.assign(count + 1, 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            starts_[i] = weights_.size();
+            std::size_t at = 0;
+            forEachLineCharacter(texts_.fields(begin[i].text), [&](char c) {
+                order_.appendWeights(static_cast<unsigned char>(c), [&](std::uint8_t weight) {
+                    if (at++ >= keyWeights)
+                        weights_ += static_cast<char>(weight);
+                });
+                return true;
+            });
+        }
+        starts_[count] = weights_.size();
+        rank_.resize(count);
+        std::iota(rank_.begin(), rank_.end(), std::size_t{0});
+        std::sort(rank_.begin(), rank_.end(), [&](std::size_t a, std::size_t b) {
+            const int c = compareWeights(a, b);
+            return c != 0 ? c < 0 : begin[a].index < begin[b].index;
+        });
+        // Lines of equal weights: QCollator decides where they differ.
+        for (std::size_t b = 0; b < count;) {
+            std::size_t e = b + 1;
+            while (e < count && compareWeights(rank_[b], rank_[e]) == 0)
+                ++e;
+            if (e - b > 1)
+                breakTie(b, e, begin);
+            b = e;
+        }
+        sorted_.clear();
+        for (const std::size_t r : rank_)
+            sorted_.push_back(begin[r]);
+        std::copy(sorted_.begin(), sorted_.end(), begin);
+    }
+
+private:
+    int compareWeights(std::size_t a, std::size_t b) const
+    {
+        const std::string_view wa(weights_.data() + starts_[a], starts_[a + 1] - starts_[a]);
+        const std::string_view wb(weights_.data() + starts_[b], starts_[b + 1] - starts_[b]);
+        return wa.compare(wb);
+    }
+
+    void breakTie(std::size_t b, std::size_t e, const SortEntry* entries)
+    {
+        const auto first = rank_.begin() + std::ptrdiff_t(b);
+        const auto last = rank_.begin() + std::ptrdiff_t(e);
+        const auto shownFields = [&](std::size_t r) {
+            const LineFields fields = texts_.fields(entries[r].text);
+            return std::tuple(fields.place.substr(0, 25), fields.district.substr(0, 20), fields.state);
+        };
+        if (std::all_of(first, last, [&](std::size_t r) { return shownFields(r) == shownFields(*first); }))
+            return;  // equal lines, already in file order
+        std::unordered_map<std::size_t, std::string> lines;
+        for (auto r = first; r != last; ++r) {
+            std::string& line = lines[*r];
+            line.assign(leadingSpaces, ' ');
+            forEachLineCharacter(texts_.fields(entries[*r].text), [&line](char c) {
+                line += c;
+                return true;
+            });
+        }
+        if (!collator_)
+            collator_.emplace(GermanOrder::collator());
+        std::unordered_map<std::size_t, QString> shown;
+        for (auto r = first; r != last; ++r)
+            shown.emplace(*r, fromCp1252(lines[*r]));
+        std::sort(first, last, [&](std::size_t x, std::size_t y) {
+            const int c = collator_->compare(shown.at(x), shown.at(y));
+            return c != 0 ? c < 0 : entries[x].index < entries[y].index;
+        });
+    }
+
+    const KeptTexts& texts_;
+    const GermanOrder& order_ = GermanOrder::instance();
+    std::string weights_;
+    std::vector<std::size_t> starts_;
+    std::vector<std::size_t> rank_;
+    std::vector<SortEntry> sorted_;
+    std::optional<QCollator> collator_;
+};
+
+// Sorts every run of entries with equal keys, the runs shared among a few
+// threads. False when `keepGoing` stopped it.
+bool sortRuns(std::vector<SortEntry>& entries, const KeptTexts& texts, const std::function<bool()>& keepGoing)
+{
+    std::vector<Run> runs;
+    for (std::size_t b = 0; b < entries.size();) {
+        std::size_t e = b + 1;
+        while (e < entries.size() && entries[e].sameKey(entries[b]))
+            ++e;
+        if (e - b > 1)
+            runs.push_back({b, e});
+        b = e;
+    }
+    std::atomic<bool> stopped{false};
+    std::atomic<std::size_t> nextRun{0};
+    auto work = [&] {
+        RunSorter sorter(texts);
+        for (std::size_t i = nextRun++; i < runs.size() && !stopped; i = nextRun++) {
+            if (i % linesBetweenChecks == 0 && keepGoing && !keepGoing())
+                stopped = true;
+            sorter.sort(entries.data() + runs[i].begin, entries.data() + runs[i].end);
+        }
+    };
+    const unsigned helpers = runs.size() < 64 ? 0 : std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    return !stopped;
+}
+
+}  // namespace
+
+ResultListing buildResultList(const std::filesystem::path& folder, ListOrder order,
+                              const std::function<bool()>& keepGoing)
+{
+    ResultListing listing;
+    ResultList& list = listing.list;
+    const bool german = order == ListOrder::German;
+    const GermanOrder& weights = GermanOrder::instance();
+    std::vector<SortEntry> entries;
+    KeptTexts texts;
+
+    // Room for the most records the file can hold; pages never written
+    // take no memory.
+    std::error_code unknown;
+    const std::uint64_t size = std::filesystem::file_size(resultPath(folder), unknown);
+    if (!unknown) {
+        const auto most = static_cast<std::size_t>(
+            std::min<std::uint64_t>(size / smallestRecord + 1, std::numeric_limits<std::uint32_t>::max()));
+        list.places.reserve(most);
+        if (german)
+            entries.reserve(most);
+    }
+
+    listing.outcome = forEachResult(folder, [&](const RecordView& record, const ResultPlace& place) {
+        if (list.places.size() % linesBetweenChecks == 0 && keepGoing && !keepGoing()) {
+            listing.stopped = true;
+            return false;
+        }
+        // File indexes are kept in 32 bits: more lines than that are not listed.
+        if (list.places.size() == std::numeric_limits<std::uint32_t>::max())
+            return false;
+        if (german) {
+            SortEntry entry;
+            if (!texts.keep(record, entry.text))
+                return false;
+            takeKey({record.place(), record.district(), record.state()}, entry, weights);
+            entry.index = static_cast<std::uint32_t>(list.places.size());
+            entries.push_back(entry);
+        }
+        list.places.push_back(place);
+        return true;
+    });
+
+    if (listing.outcome.ok() && !listing.stopped && german) {
+        std::sort(entries.begin(), entries.end());
+        if (!sortRuns(entries, texts, keepGoing))
+            listing.stopped = true;
+        list.order.reserve(entries.size());
+        for (const SortEntry& entry : entries)
+            list.order.push_back(entry.index);
+    }
+    entries = {};
+    if (!listing.outcome.ok() || listing.stopped)
+        list = ResultList{};
+    else
+        list.places.shrink_to_fit();
+    return listing;
+}
