@@ -120,9 +120,9 @@ void writeSparse(const fs::path& file, const std::string& head, std::uint64_t of
     ASSERT_TRUE(out.flush());
 }
 
-// The reader takes up a record it was told to resume at beyond 4 GiB, as it
-// does after the list has been read to that record, and counts the offsets
-// on from there.
+// The reader takes up a record of the result file it was told to resume at
+// beyond 4 GiB, as the pick lookup does with the offset the list gave it, and
+// counts the offsets on from there.
 TEST(LargeDatabase, resumesBeyondFourGibibytes)
 {
     TestFolder folder;
@@ -135,7 +135,7 @@ TEST(LargeDatabase, resumesBeyondFourGibibytes)
     ASSERT_EQ(fs::file_size(file), beyond + last.size());
 
     RegisterReader reader;
-    ASSERT_TRUE(reader.open(file).ok());
+    ASSERT_TRUE(reader.open(file, FileRole::Result).ok());
     RecordView view;
     ASSERT_TRUE(reader.nextRecord(view));
     EXPECT_EQ(view.toRecord(), database[0]);
