@@ -43,6 +43,18 @@ QString quoted(const QString& text)
     return QStringLiteral("\u201e%1\u201c").arg(text);
 }
 
+QString userDataFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+#if !defined(_WIN32) && !defined(__APPLE__)
+    // The XDG rules: a relative XDG_DATA_HOME is not to be used; the default
+    // stands for it.
+    if (QDir::isRelativePath(folder))
+        folder = QDir::homePath() + QStringLiteral("/.local/share/") + QCoreApplication::applicationName();
+#endif
+    return folder;
+}
+
 }  // namespace
 
 void nameApplication()
@@ -74,7 +86,7 @@ FolderPlaces systemFolderPlaces(const QStringList& arguments)
     if (arguments.size() > 1)
         places.commandLine = toPath(arguments.at(1));
     places.workingDirectory = toPath(QDir::currentPath());
-    places.userData = toPath(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+    places.userData = toPath(userDataFolder());
     places.demoDatabase = installedDemoDatabase(QCoreApplication::applicationDirPath());
     return places;
 }

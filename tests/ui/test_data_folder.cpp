@@ -289,35 +289,60 @@ void TestDataFolder::systemPlaces_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("commandLine");  // "-" for none
+    // XDG_DATA_HOME: "" unset, "absolute" a folder of its own, else as given.
+    QTest::addColumn<QString>("dataHome");
+    // The user's data folder expected, below XDG_DATA_HOME or the home folder.
+    QTest::addColumn<bool>("belowDataHome");
+    QTest::addColumn<QString>("userData");
 
-    QTest::newRow("no folder named") << QStringList{QStringLiteral("ortelan")} << "-";
+    const QStringList program{QStringLiteral("ortelan")};
+    QTest::newRow("no folder named") << program << "-" << "absolute" << true << "ortelan";
     QTest::newRow("a folder named") << QStringList{QStringLiteral("ortelan"), QStringLiteral("Ahnen/Pfarren")}
-                                    << "Ahnen/Pfarren";
+                                    << "Ahnen/Pfarren" << "absolute" << true << "ortelan";
     QTest::newRow("a folder with umlauts")
-        << QStringList{QStringLiteral("ortelan"), QStringLiteral("Matriken Öblarn")} << "Matriken Öblarn";
+        << QStringList{QStringLiteral("ortelan"), QStringLiteral("Matriken Öblarn")} << "Matriken Öblarn"
+        << "absolute" << true << "ortelan";
+    QTest::newRow("XDG_DATA_HOME unset") << program << "-" << "" << false << ".local/share/ortelan";
+    QTest::newRow("XDG_DATA_HOME relative, so not to be used")
+        << program << "-" << "relative/data" << false << ".local/share/ortelan";
 }
 
 // The user's data folder is the one the program has always used on Linux,
-// XDG_DATA_HOME/ortelan in lower case.
+// ortelan in lower case in XDG_DATA_HOME or ~/.local/share.
 void TestDataFolder::systemPlaces()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, commandLine);
+    QFETCH(QString, dataHome);
+    QFETCH(bool, belowDataHome);
+    QFETCH(QString, userData);
 
-    QTemporaryDir dataHome;
-    QVERIFY(dataHome.isValid());
-    const QByteArray before = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    QTemporaryDir home;
+    QTemporaryDir xdg;
+    QVERIFY(home.isValid() && xdg.isValid());
+    const QByteArray homeBefore = qgetenv("HOME");
+    const QByteArray dataHomeBefore = qgetenv("XDG_DATA_HOME");
+    const bool dataHomeWasSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    if (dataHome.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome == QLatin1String("absolute") ? xdg.path() : dataHome));
     nameApplication();
     const FolderPlaces places = systemFolderPlaces(arguments);
-    qputenv("XDG_DATA_HOME", before);
+    qputenv("HOME", homeBefore);
+    if (dataHomeWasSet)
+        qputenv("XDG_DATA_HOME", dataHomeBefore);
+    else
+        qunsetenv("XDG_DATA_HOME");
 
     if (commandLine == QLatin1String("-"))
         QVERIFY(!places.commandLine);
     else
         QCOMPARE(QString::fromStdString(places.commandLine.value_or("-").string()), commandLine);
     QCOMPARE(QString::fromStdString(places.workingDirectory.string()), QDir::currentPath());
-    QCOMPARE(QString::fromStdString(places.userData.string()), dataHome.path() + QStringLiteral("/ortelan"));
+    QCOMPARE(QString::fromStdString(places.userData.string()),
+             (belowDataHome ? xdg.path() : home.path()) + QLatin1Char('/') + userData);
 }
 
 void TestDataFolder::installedDatabase_data()
