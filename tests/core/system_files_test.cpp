@@ -74,15 +74,15 @@ TEST_P(FolderNames, searchListAndPickThere)
     writeBytes(folder / databaseFileName, registerText(database));
 
     const SearchRun run = runSearch(SearchQuery{"st. p", "", "n\xF6", MatchMode::Begins}, folder);
-    ASSERT_TRUE(run.outcome.ok()) << run.outcome.reason;
+    ASSERT_TRUE(run.outcome.ok()) << "cause " << static_cast<int>(run.outcome.cause);
     ASSERT_EQ(run.hitCount, 1u);
     EXPECT_EQ(readBytes(folder / resultFileName), registerText({database[1]}));
 
     const ResultLines result = readResultLines(folder);
-    ASSERT_TRUE(result.outcome.ok()) << result.outcome.reason;
+    ASSERT_TRUE(result.outcome.ok()) << "cause " << static_cast<int>(result.outcome.cause);
     ASSERT_EQ(result.lines.size(), 1u);
     const RecordLookup picked = findPickedRecord(result.lines[0], folder);
-    ASSERT_TRUE(picked.outcome.ok()) << picked.outcome.reason;
+    ASSERT_TRUE(picked.outcome.ok()) << "cause " << static_cast<int>(picked.outcome.cause);
     EXPECT_EQ(picked.record, database[1]);
 
     deleteResultFile(folder);
