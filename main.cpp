@@ -1,13 +1,18 @@
+#include "ui/data_folder.h"
 #include "ui/main_window.h"
+#include "ui/message_presenter.h"
+#include "ui/program_folder.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    // Lets the desktop match the window to its menu entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("at.ortelan.Ortelan"));
-    MainWindow window;
+    nameApplication();
+    const DataFolder data = chooseDataFolder(systemFolderPlaces(QCoreApplication::arguments()));
+    MainWindow window(data.folder);
     window.show();
+    BoxMessagePresenter boxes;
+    reportDataFolder(data, boxes, &window);
     return app.exec();
 }

@@ -1,14 +1,12 @@
-# The Debian package: `cpack -G DEB` in the build folder makes
-# ortelan_<version>_<architecture>.deb from the install rules.
+# The packages: `cpack -G DEB` in a Linux build folder makes
+# ortelan_<version>-<revision>_<architecture>.deb from the install rules;
+# on Windows `cpack -G NSIS` makes the installer ortelan-<version>-win64.exe,
+# on macOS `cpack -G DragNDrop` the disk image ortelan-<version>-Darwin.dmg
+# (docs/deployment.md says what of this has been tried).
 #
-# The package installs under the prefix the build was configured with, so the
-# paths the launcher was given at build time are the paths in the package;
+# The Debian package installs under the prefix the build was configured with;
 # configure with -DCMAKE_INSTALL_PREFIX=/usr for a package (tools/package
-# does). On Windows and macOS only the program is installed; they are
-# deployed with windeployqt and macdeployqt.
-
-set(ORTELAN_PACKAGE_MAINTAINER "PLACEHOLDER Ortelan maintainer <maintainer@example.invalid>" CACHE STRING
-    "Maintainer of the Debian package, \"Name <address>\"; the default is a placeholder")
+# does).
 
 set(CPACK_PACKAGE_NAME "ortelan")
 set(CPACK_PACKAGE_VENDOR "Ortelan")
@@ -23,15 +21,19 @@ books, the indexes and a remark.
 
 A demonstration database with all municipalities of Austria (as of 2021)
 comes with it; its register holdings are invented. Place, district and state
-names: Statistik Austria, CC-BY-4.0. The desktop entry starts the program in
-~/.local/share/ortelan, where a real database can take the place of the
-demonstration one.")
-if(UNIX AND NOT APPLE)
-  set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
-endif()
+names: Statistik Austria, CC-BY-4.0. On the first start the program copies
+it into ~/.local/share/ortelan, where a real database can take the place of
+the demonstration one.")
 set(CPACK_STRIP_FILES ON)
 
+if(UNIX AND NOT APPLE)
+  set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+  set(CPACK_GENERATOR DEB)
+endif()
+
+# Debian.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE "${ORTELAN_DEBIAN_RELEASE}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ORTELAN_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "misc")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
@@ -39,5 +41,27 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # faces when the designed Windows fonts are missing.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+
+# Windows: an NSIS installer into "C:\Program Files\Ortelan" with a start
+# menu entry; the program finds the demonstration database beside itself.
+if(WIN32)
+  set(CPACK_GENERATOR NSIS)
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY "Ortelan")
+  set(CPACK_PACKAGE_EXECUTABLES "ortelan;Ortelan")
+  set(CPACK_NSIS_DISPLAY_NAME "Ortelan")
+  set(CPACK_NSIS_PACKAGE_NAME "Ortelan ${PROJECT_VERSION}")
+  set(CPACK_NSIS_INSTALLED_ICON_NAME "${CMAKE_INSTALL_BINDIR}\\\\ortelan.exe")
+  set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/ui/art/ortelan.ico")
+  set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/ui/art/ortelan.ico")
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  set(CPACK_NSIS_MODIFY_PATH OFF)
+endif()
+
+# macOS: a disk image holding Ortelan.app, to be dragged to Applications.
+if(APPLE)
+  set(CPACK_GENERATOR DragNDrop)
+  set(CPACK_DMG_VOLUME_NAME "Ortelan")
+  set(CPACK_DMG_FORMAT UDZO)
+endif()
 
 include(CPack)

@@ -235,11 +235,21 @@ OpenedFile openRegularFile(const std::filesystem::path& path)
     // not wait; the type is still checked on the opened file.
     std::FILE* file = _wfopen(path.c_str(), L"rb");
     if (!file) {
-        const int code = errno;
+        int code = errno;
         std::error_code ignored;
         if (code == EACCES && std::filesystem::is_directory(path, ignored))
             return {nullptr, Opened::Folder, 0};
-        return {nullptr, code == ENOENT ? Opened::Missing : Opened::Failed, code};
+        // Windows says "not found" also when a part of the path is a file;
+        // the nearest part that is there tells which it is.
+        if (code == ENOENT) {
+            std::filesystem::path part = path.parent_path();
+            while (!part.empty() && part != part.root_path()
+                   && std::filesystem::symlink_status(part, ignored).type() == std::filesystem::file_type::not_found)
+                part = part.parent_path();
+            if (!part.empty() && std::filesystem::exists(part, ignored) && !std::filesystem::is_directory(part, ignored))
+                code = ENOTDIR;
+        }
+        return {nullptr, code == ENOENT || code == ENOTDIR ? Opened::Missing : Opened::Failed, code};
     }
     struct _stat64 info;
     if (_fstat64(_fileno(file), &info) != 0) {

@@ -31,4 +31,9 @@ private:
     rlimit before_{};
 };
 
+#else
+
+// Windows has no such limit for a process; the tests that need one skip there.
+class FileSizeLimit {};
+
 #endif

@@ -173,7 +173,15 @@ TEST(DatabaseChangesWhileRead, truncatedOrReplaced)
             ASSERT_TRUE(reader.nextRecord(view));
         if (replace) {
             folder.write("new.txt", manyRecords(3));
-            std::filesystem::rename(folder.path() / "new.txt", folder.path() / "db.txt");
+            std::error_code refused;
+            std::filesystem::rename(folder.path() / "new.txt", folder.path() / "db.txt", refused);
+#ifdef _WIN32
+            // Windows keeps a file that is open from being replaced; the
+            // reader goes on with the one it has.
+            EXPECT_TRUE(refused);
+#else
+            ASSERT_FALSE(refused) << refused.message();
+#endif
         } else {
             std::filesystem::resize_file(folder.path() / "db.txt", 1500);
         }
