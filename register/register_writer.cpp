@@ -45,6 +45,22 @@ std::filesystem::path newFileFor(const std::filesystem::path& file, std::mt19937
 
 constexpr int createAttempts = 100;
 
+#ifdef _WIN32
+// Whether another program has the file open without letting it be deleted,
+// as programs that show a file do: then Windows refuses to replace it, and
+// says only "access denied".
+bool heldByAnotherProgram(const std::filesystem::path& file)
+{
+    HANDLE probe = CreateFileW(file.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        CloseHandle(probe);
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+#endif
+
 }  // namespace
 
 bool isNewFileName(const std::filesystem::path& fileName, std::string_view name)
@@ -250,6 +266,9 @@ Outcome RegisterWriter::close()
                 std::error_code ignored;
                 if (std::filesystem::is_directory(std::filesystem::symlink_status(path_, ignored)))
                     fail(Cause::IsFolder, static_cast<int>(error));
+                else if ((error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
+                         && heldByAnotherProgram(path_))
+                    fail(Cause::FileInUse, static_cast<int>(error));
                 else
                     fail(causeOfWindowsError(error), static_cast<int>(error));
             }

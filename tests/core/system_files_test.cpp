@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -147,5 +148,45 @@ TEST(LargeDatabase, resumesBeyondFourGibibytes)
     EXPECT_TRUE(reader.atEnd());
     reader.close();
 }
+
+#ifdef _WIN32
+// A program that shows the result file, a spreadsheet say, holds it open for
+// reading without letting it be deleted, and so keeps it from being replaced.
+// The search says so, the database and the earlier result stay as they were,
+// nothing is left beside them, and once the file is let go a search works.
+TEST(ResultFileHeldOpen, isToldAndNothingIsLost)
+{
+    TestFolder folder;
+    folder.write(databaseFileName, registerText(database));
+    ASSERT_EQ(runSearch(SearchQuery{"", "", "stmk", MatchMode::Begins}, folder.path()).hitCount, 1u);
+    const std::string earlier = folder.read(resultFileName);
+    ASSERT_EQ(earlier, registerText({database[0]}));
+
+    const fs::path result = folder.path() / resultFileName;
+    HANDLE held = CreateFileW(result.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const SearchQuery query{"st. p", "", "n\xF6", MatchMode::Begins};
+    const SearchRun refused = runSearch(query, folder.path());
+    CloseHandle(held);
+
+    EXPECT_EQ(refused.outcome.problem, Problem::ResultNotWritable);
+    EXPECT_EQ(refused.outcome.cause, Cause::FileInUse) << "code " << refused.outcome.code;
+    EXPECT_EQ(refused.outcome.file, result);
+    EXPECT_EQ(refused.hitCount, 0u);
+    EXPECT_EQ(folder.read(databaseFileName), registerText(database));
+    EXPECT_EQ(folder.read(resultFileName), earlier);
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{std::string(resultFileName), std::string(databaseFileName)}));
+
+    const SearchRun again = runSearch(query, folder.path());
+    ASSERT_TRUE(again.outcome.ok()) << "cause " << static_cast<int>(again.outcome.cause);
+    EXPECT_EQ(again.hitCount, 1u);
+    EXPECT_EQ(folder.read(resultFileName), registerText({database[1]}));
+}
+#endif
 
 }  // namespace
