@@ -233,6 +233,9 @@ SearchOutcome MainWindow::searchInBackground(const SearchQuery& query)
     showProgress(progress, job);
     progress.setValue(0);  // from here the dialog shows after its minimum duration
     connect(&progress, &QProgressDialog::canceled, &progress, [&job] { job.cancel(); });
+    // Escape closes the dialog without its canceled signal while it is not yet
+    // the active window; a closed progress means a cancelled search all the same.
+    connect(&progress, &QDialog::rejected, &progress, [&job] { job.cancel(); });
 
     QTimer update;
     connect(&update, &QTimer::timeout, &progress, [&progress, &job] { showProgress(progress, job); });
