@@ -14,8 +14,7 @@ constexpr std::string_view microfilmAfterRemark =
     " ------ Von diesem Ort gibt es auch Mikrofilme von Matriken im Zeitraum 1819 bis 1940";
 constexpr std::string_view microfilmAlone =
     "Von diesem Ort gibt es auch Mikrofilme von Matriken im Zeitraum 1819 bis 1940 ";
-constexpr std::string_view microfilmClosing =
-    " in den Genealogieforschungsstellen der Velmora zum Auswerten.";
+constexpr std::string_view microfilmClosing = " in den Genealogieforschungsstellen der Velmora zum Auswerten.";
 constexpr std::string_view indexCode = "m-i";
 constexpr std::string_view upperAustria = "O\xD6";
 

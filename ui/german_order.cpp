@@ -16,16 +16,16 @@ struct Expansion {
     const char* parts;
 };
 constexpr std::array<Expansion, 10> expansionCandidates{{
-    {0xDF, "ss"},              // ß
-    {0xE6, "ae"},              // æ
-    {0xC6, "AE"},              // Æ
-    {0x9C, "oe"},              // œ
-    {0x8C, "OE"},              // Œ
-    {0x85, "..."},             // …
-    {0x99, "TM"},              // ™
-    {0xBC, "1\u20444"},        // ¼ with the fraction slash
-    {0xBD, "1\u20442"},        // ½
-    {0xBE, "3\u20444"},        // ¾
+    {0xDF, "ss"},        // ß
+    {0xE6, "ae"},        // æ
+    {0xC6, "AE"},        // Æ
+    {0x9C, "oe"},        // œ
+    {0x8C, "OE"},        // Œ
+    {0x85, "..."},       // …
+    {0x99, "TM"},        // ™
+    {0xBC, "1\u20444"},  // ¼ with the fraction slash
+    {0xBD, "1\u20442"},  // ½
+    {0xBE, "3\u20444"},  // ¾
 }};
 
 // Characters beyond Windows-1252 that only stand in expansions.

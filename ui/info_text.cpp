@@ -17,6 +17,7 @@ constexpr std::size_t paragraphLength = rounds * keyLength;
 // the key, write the plain paragraph (330 characters) and the key (33) into
 // two files and run tools/scramble_info.py on them; it checks the lengths and
 // the code ranges and prints both literals to paste here.
+// clang-format off
 constexpr char scrambledParagraph[] =
     "\x9f\x85\xd5\xd7\xde\xce\xcf.\x92Y\xd0\xd7\xe1\x93\xbe\xe0\x94\x9c\x98!"
     "\xd7\x9d\xca#g\x8c\xd7\x8f\xc1\x9f\x9ai\x91\xc2\x82\xc8\xe4\xd3\xda\xce"
@@ -34,6 +35,7 @@ constexpr char scrambledParagraph[] =
     "E\xd0\xd2\xd3\x9c\xba\xe7\xe2\xcc\x8cv\xdc\x8evi\xfe\x95\x89\xbe\xd0\x8f"
     "\xa9\xf7\x94\xc4x\xd3\xe4\xd7\xd6\xc4j\x92K\xd4\xd3\xe5\x8f\xb8\xe5\xd9"
     "\x85\xcdv\xd4J\xa3lm\x95\xd8\xd5\xd7\x96\xa4" "fO";
+// clang-format on
 
 constexpr char scrambleKey[] =
     "P\x13" "arrma\x02r\x03ken*Ortel\x01n*V\x03\x02#ion*7\x01!";

@@ -37,7 +37,10 @@ using namespace ortelan;
 
 // The artwork is compiled into this static library; initialising it here
 // keeps it linked into every program that opens the window.
-static void initArtwork() { Q_INIT_RESOURCE(art); }
+static void initArtwork()
+{
+    Q_INIT_RESOURCE(art);
+}
 
 namespace {
 
@@ -47,8 +50,7 @@ constexpr int progressDelayMs = 500;
 constexpr int progressUpdateMs = 50;
 constexpr int progressSteps = 1000;
 
-template <typename T>
-T* control(QWidget& window, const char* name)
+template <typename T> T* control(QWidget& window, const char* name)
 {
     auto* widget = window.findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
     if (!widget)
@@ -100,9 +102,9 @@ void showProgress(QProgressDialog& dialog, const SearchJob& job)
 }  // namespace
 
 MainWindow::MainWindow(std::filesystem::path workFolder, QWidget* parent)
-    : QWidget(parent)
-    , folder(absoluteFolder(workFolder))
-    , exitHook([] { QCoreApplication::exit(0); })
+    : QWidget(parent),
+      folder(absoluteFolder(workFolder)),
+      exitHook([] { QCoreApplication::exit(0); })
 {
     initArtwork();
     design::build(*this);

@@ -40,7 +40,7 @@ struct SearchOutcome;
 namespace ortelan {
 struct Outcome;
 struct SearchQuery;
-}
+}  // namespace ortelan
 
 class MainWindow : public QWidget {
     Q_OBJECT

@@ -71,10 +71,10 @@ struct Run {
 };
 
 struct SortEntry {
-    std::uint64_t high = 0;  // weights 0-7 of the key, the first in the highest byte
-    std::uint64_t low = 0;   // weights 8-15
-    std::uint32_t index = 0; // of the line in the result file
-    std::uint32_t text = 0;  // where the line's fields are kept
+    std::uint64_t high = 0;   // weights 0-7 of the key, the first in the highest byte
+    std::uint64_t low = 0;    // weights 8-15
+    std::uint32_t index = 0;  // of the line in the result file
+    std::uint32_t text = 0;   // where the line's fields are kept
 
     bool operator<(const SortEntry& other) const
     {
@@ -152,7 +152,7 @@ void takeKey(const LineFields& fields, SortEntry& entry, const GermanOrder& orde
 // their file order.
 class RunSorter {
 public:
-    explicit RunSorter(const KeptTexts& texts) : texts_(texts) {}
+    explicit RunSorter(const KeptTexts& texts) : texts_(texts) { }
 
     void sort(SortEntry* begin, SortEntry* end)
     {

@@ -8,7 +8,9 @@
 
 using namespace ortelan;
 
-ResultListModel::ResultListModel(QObject* parent) : QAbstractListModel(parent) {}
+ResultListModel::ResultListModel(QObject* parent) : QAbstractListModel(parent)
+{
+}
 
 void ResultListModel::setList(ResultList list, const std::filesystem::path& folder)
 {

@@ -7,7 +7,9 @@
 using namespace ortelan;
 
 SearchJob::SearchJob(SearchQuery query, std::filesystem::path folder, ListOrder order)
-    : query_(std::move(query)), folder_(std::move(folder)), order_(order)
+    : query_(std::move(query)),
+      folder_(std::move(folder)),
+      order_(order)
 {
 }
 

@@ -34,6 +34,7 @@ constexpr Align C = Align::Centre;
 using K = Kind;
 
 // The window, control by control. Positions and sizes in twips.
+// clang-format off
 constexpr std::array<ControlDesign, 43> controlTable{{
     // name       kind                left  top   width height text                                                        font              align tool tip
     // --- upper part: title, inputs, options, buttons, logo
@@ -147,6 +148,7 @@ constexpr std::array<AccessibleName, 17> accessibleNameTable{{
     {"Text29", "Text28", nullptr},
     {"Text18", "Text17", nullptr},
 }};
+// clang-format on
 
 constexpr FontDesign windowDefaultFont{Face::Courier, 9.75, false};
 

@@ -32,7 +32,7 @@ struct CancelCase {
     friend void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class SearchProgress : public testing::TestWithParam<CancelCase> {};
+class SearchProgress : public testing::TestWithParam<CancelCase> { };
 
 // A cancelled search leaves no result file, not even the one of an earlier
 // search; one the progress lets run finds what a search without it finds.

@@ -250,18 +250,25 @@ void TestResultList::modelShowsTheLinesOfTheFile()
 {
     std::vector<Row> rows;
     for (int i = 999; i >= 0; --i)
-        rows.push_back({"Ort " + std::to_string(1000 + i), "B\xFC" "hl", "Tirol"});
+        rows.push_back({"Ort " + std::to_string(1000 + i),
+                        "B\xFC"
+                        "hl",
+                        "Tirol"});
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     writeResult(dir, rows);
     ResultListModel model;
     model.setList(buildResultList(uitest::fsPath(dir.path()), ListOrder::German).list, uitest::fsPath(dir.path()));
-    const std::uint64_t recordSize = std::uint64_t(QFileInfo(dir.filePath(QStringLiteral("ergebdat.txt"))).size()) / 1000;
+    const std::uint64_t recordSize =
+        std::uint64_t(QFileInfo(dir.filePath(QStringLiteral("ergebdat.txt"))).size()) / 1000;
 
     QCOMPARE(model.rowCount(), 1000);
     // Asked in any order, far apart and again, each row shows its own line.
     for (const int row : {0, 999, 500, 1, 998, 0, 513, 1}) {
-        const QString expected = fromCp1252(lineOf({"Ort " + std::to_string(1000 + row), "B\xFC" "hl", "Tirol"}));
+        const QString expected = fromCp1252(lineOf({"Ort " + std::to_string(1000 + row),
+                                                    "B\xFC"
+                                                    "hl",
+                                                    "Tirol"}));
         QCOMPARE(model.index(row).data().toString(), expected);
         QCOMPARE(model.placeAt(row)->offset, std::uint64_t(999 - row) * recordSize);
     }
