@@ -36,23 +36,6 @@ std::optional<unsigned char> byteOf(char32_t codePoint)
     return std::nullopt;
 }
 
-
-// Each byte's place among all 256 when they are ordered by code point.
-std::array<unsigned char, 256> makeCodePointRanks()
-{
-    std::array<unsigned char, 256> bytes{};
-    for (int i = 0; i < 256; ++i)
-        bytes[i] = static_cast<unsigned char>(i);
-    std::sort(bytes.begin(), bytes.end(),
-              [](unsigned char a, unsigned char b) { return codePointOf(a) < codePointOf(b); });
-    std::array<unsigned char, 256> ranks{};
-    for (int i = 0; i < 256; ++i)
-        ranks[bytes[i]] = static_cast<unsigned char>(i);
-    return ranks;
-}
-
-const std::array<unsigned char, 256> codePointRanks = makeCodePointRanks();
-
 }  // namespace
 
 std::string toUtf8(std::string_view cp1252)
@@ -183,19 +166,6 @@ Utf8Evidence utf8Evidence(std::string_view text, bool closed)
         i += step.length;
     }
     return evidence;
-}
-
-bool lessByCodePoint(std::string_view a, std::string_view b)
-{
-    const std::size_t common = std::min(a.size(), b.size());
-    std::size_t i = 0;
-    while (i + 8 <= common && std::memcmp(a.data() + i, b.data() + i, 8) == 0)
-        i += 8;
-    while (i < common && a[i] == b[i])
-        ++i;
-    if (i == common)
-        return a.size() < b.size();
-    return codePointRanks[static_cast<unsigned char>(a[i])] < codePointRanks[static_cast<unsigned char>(b[i])];
 }
 
 std::string lowered(std::string_view cp1252)

@@ -53,11 +53,6 @@ struct Utf8Evidence {
 };
 Utf8Evidence utf8Evidence(std::string_view text, bool closed);
 
-// Orders two Windows-1252 texts as their Unicode characters are ordered, code
-// point by code point: the plain order of text in the window, where the list
-// shows them.
-bool lessByCodePoint(std::string_view a, std::string_view b);
-
 namespace codepage_detail {
 constexpr std::array<unsigned char, 256> makeLowerTable()
 {

@@ -1,8 +1,13 @@
 #include "search/search_messages.h"
 
+#include "register/codepage.h"
+
+#include <string>
+
 namespace ortelan {
 
-// Windows-1252: \xE4 ä, \xDF ß, \xFC ü.
+// The texts are written here in UTF-8 and given in Windows-1252, converted
+// once.
 
 MessageText noInputMessage()
 {
@@ -13,12 +18,13 @@ MessageText noInputMessage()
 
 MessageText noMatchMessage()
 {
-    return {"Keine Daten gefunden",
-            "Der eingegebene Ort wurde in den Datenbank nicht gefunden! Vielleicht liegt ein Eingabefehler vor?\r"
-            "Verk\xFC" "rzen Sie die Sucheingabe oder ver\xE4" "ndern Sie diese, z.B. ss zu \xDF"
-            ", f zu ph, ei zu ey oder auch ae zu \xE4" ", ..tal zu ..thal, etc\r"
-            "und auch umgekehrt. Oder w\xE4" "hlen Sie die Option >enth\xE4" "lt< und suchen Sie nach einem "
-            ">sicheren< Teil des Namens."};
+    static const std::string text = fromUtf8(
+        "Der eingegebene Ort wurde in den Datenbank nicht gefunden! Vielleicht liegt ein Eingabefehler vor?\r"
+        "Verkürzen Sie die Sucheingabe oder verändern Sie diese, z.B. ss zu ß, f zu ph, ei zu ey oder auch ae zu ä, "
+        "..tal zu ..thal, etc\r"
+        "und auch umgekehrt. Oder wählen Sie die Option >enthält< und suchen Sie nach einem >sicheren< Teil des "
+        "Namens.").value();
+    return {"Keine Daten gefunden", text};
 }
 
 }  // namespace ortelan

@@ -3,6 +3,7 @@
 #include "ui/contact.h"
 #include "ui/message_presenter.h"
 #include "ui/text_conversion.h"
+#include "ui/window_design.h"
 
 #include <cstddef>
 
@@ -43,20 +44,6 @@ constexpr char scrambleKey[] =
 static_assert(sizeof scrambledParagraph - 1 == paragraphLength);
 static_assert(sizeof scrambleKey - 1 == keyLength);
 
-// Paragraph B: terms for passing the program on and the sources of the data.
-constexpr char paragraphB[] =
-    "Die kostenlose Weitergabe dieses Programms an Privatpersonen, an Landesarchive und an "
-    "gemeinnützige genealogische Vereine ist gestattet. Die Angaben der Datenbank stammen "
-    "aus gedruckten Verzeichnissen der Pfarrmatriken, aus Kirchenarchiven und von "
-    "Internetseiten; ein gedrucktes Ortsverzeichnis von Österreich diente zur Kontrolle und "
-    "für Korrekturen. Die mitgelieferte Vorführdatenbank enthält echte Orts-, Bezirks- und "
-    "Bundeslandnamen (Statistik Austria, CC BY 4.0), aber frei erfundene Beispielbestände.";
-
-// Paragraph C, followed by the contact address.
-constexpr char paragraphC[] =
-    "Für die Richtigkeit der Angaben kann nicht garantiert werden. "
-    "Sollten Sie Fehler entdecken, bitte wir um Rückmeldung unter ";
-
 }  // namespace
 
 std::string unscramble(std::string_view scrambled, std::string_view key)
@@ -87,13 +74,13 @@ QString buildInfoText()
     const QString paragraphA = fromCp1252(unscramble(
         std::string_view(scrambledParagraph, paragraphLength), std::string_view(scrambleKey, keyLength)));
     const QString cr(QLatin1Char('\r'));
-    return paragraphA + cr + cr + QString::fromUtf8(paragraphB) + cr + cr
-        + QString::fromUtf8(paragraphC) + contactAddress();
+    return paragraphA + cr + cr + QString::fromUtf8(design::text::infoParagraphB) + cr + cr
+        + QString::fromUtf8(design::text::infoParagraphC) + contactAddress();
 }
 
 void showInfoBox(MessagePresenter& messages, QWidget* parent, const QString& infoText)
 {
     QString text = infoText;
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    messages.show(parent, QString::fromUtf16(infoBoxTitle), text);
+    messages.show(parent, QString::fromUtf8(design::text::infoBoxTitle), text);
 }

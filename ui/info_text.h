@@ -14,9 +14,6 @@
 class MessagePresenter;
 class QWidget;
 
-// The box's title: two spaces, the spaced-out word, three spaces.
-inline constexpr char16_t infoBoxTitle[] = u"  I N F O R M A T I O N   ";
-
 // Lowers every Windows-1252 code of `scrambled` by the code of key character
 // ((k - 1) mod 33) + 1, for k = 1 .. 330: 10 rounds over the 33 key
 // characters. `scrambled` must hold 330 characters and `key` 33.
@@ -31,5 +28,5 @@ QString contactAddress();
 QString buildInfoText();
 
 // Shows the information text modally through `messages`, with the title
-// infoBoxTitle and one OK button.
+// design::text::infoBoxTitle and one OK button.
 void showInfoBox(MessagePresenter& messages, QWidget* parent, const QString& infoText);

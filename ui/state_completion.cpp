@@ -16,18 +16,19 @@ enum class Test {
 
 struct Rule {
     Test test;
-    std::string_view pattern;      // Windows-1252
-    std::string_view replacement;  // Windows-1252
+    std::string_view pattern;
+    std::string_view replacement;
 };
 
 // A code without its first character is what is left after deleting that
-// character; it empties the field. "\xd6" is "Ö", the tail of both "NÖ" and "OÖ".
-constexpr std::array<Rule, 17> rules{{
+// character; it empties the field. "Ö" is the tail of both "NÖ" and "OÖ".
+// Written in UTF-8; rules() gives them in Windows-1252.
+constexpr std::array<Rule, 17> rulesUtf8{{
     {Test::Exactly, "alzb", ""},
     {Test::Exactly, "tmk", ""},
     {Test::Exactly, "urgl", ""},
     {Test::Exactly, "ien", ""},
-    {Test::Exactly, "\xd6", ""},
+    {Test::Exactly, "Ö", ""},
     {Test::Exactly, "irol", ""},
     {Test::Exactly, "rnt", ""},
     {Test::Exactly, "orarl", ""},
@@ -35,14 +36,32 @@ constexpr std::array<Rule, 17> rules{{
     {Test::FirstTwo, "st", "Stmk"},
     {Test::FirstOne, "b", "Burgl"},
     {Test::FirstOne, "w", "Wien"},
-    {Test::FirstOne, "n", "N\xd6"},
-    {Test::FirstOne, "o", "O\xd6"},
+    {Test::FirstOne, "n", "NÖ"},
+    {Test::FirstOne, "o", "OÖ"},
     {Test::FirstOne, "t", "Tirol"},
     {Test::FirstOne, "k", "Krnt"},
     {Test::FirstOne, "v", "Vorarl"},
 }};
 
-bool applies(const Rule& rule, std::string_view text)
+struct Cp1252Rule {
+    Test test;
+    std::string pattern;
+    std::string replacement;
+};
+
+const std::array<Cp1252Rule, rulesUtf8.size()>& rules()
+{
+    static const auto converted = [] {
+        std::array<Cp1252Rule, rulesUtf8.size()> made;
+        for (std::size_t i = 0; i < made.size(); ++i)
+            made[i] = {rulesUtf8[i].test, fromUtf8(rulesUtf8[i].pattern).value(),
+                       fromUtf8(rulesUtf8[i].replacement).value()};
+        return made;
+    }();
+    return converted;
+}
+
+bool applies(const Cp1252Rule& rule, std::string_view text)
 {
     switch (rule.test) {
     case Test::Exactly:
@@ -61,7 +80,7 @@ bool applies(const Rule& rule, std::string_view text)
 std::string completeStateText(std::string_view text)
 {
     std::string current(text);
-    for (const Rule& rule : rules) {
+    for (const Cp1252Rule& rule : rules()) {
         if (applies(rule, current) && current != rule.replacement)
             current = completeStateText(rule.replacement);
     }

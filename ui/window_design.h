@@ -30,8 +30,9 @@ inline constexpr int clientHeight = 490;
 inline constexpr std::string_view windowTitle =
     "   Ortelan  Version 7                                     Suchdatei: velbrin-gesamt";
 
-// The texts the window shows besides its controls' own (those are in the
-// table of window_design.cpp); UTF-8.
+// Every text the window shows besides its controls' own captions, tool tips
+// and accessible names (those are in the tables of window_design.cpp) and
+// the failure messages (failure_message.cpp); UTF-8.
 namespace text {
 inline constexpr const char* remarksCaption = "Bemerkungen";
 inline constexpr const char* pickCaption = "Auswählen der Orte";
@@ -57,6 +58,22 @@ inline constexpr const char* progressReading = "Die Datenbank wird durchsucht �
 inline constexpr const char* progressReadingUnknownSize = "Die Datenbank wird durchsucht …\n%1 gelesen";
 inline constexpr const char* progressListing = "Die gefundenen Orte werden geordnet …";
 inline constexpr const char* progressCancel = "Abbrechen";
+
+// The information box: its title (two spaces, the spaced-out word, three
+// spaces) and the paragraphs after the scrambled first one.
+inline constexpr const char* infoBoxTitle = "  I N F O R M A T I O N   ";
+// Terms for passing the program on and the sources of the data.
+inline constexpr const char* infoParagraphB =
+    "Die kostenlose Weitergabe dieses Programms an Privatpersonen, an Landesarchive und an "
+    "gemeinnützige genealogische Vereine ist gestattet. Die Angaben der Datenbank stammen "
+    "aus gedruckten Verzeichnissen der Pfarrmatriken, aus Kirchenarchiven und von "
+    "Internetseiten; ein gedrucktes Ortsverzeichnis von Österreich diente zur Kontrolle und "
+    "für Korrekturen. Die mitgelieferte Vorführdatenbank enthält echte Orts-, Bezirks- und "
+    "Bundeslandnamen (Statistik Austria, CC BY 4.0), aber frei erfundene Beispielbestände.";
+// Followed by the contact address.
+inline constexpr const char* infoParagraphC =
+    "Für die Richtigkeit der Angaben kann nicht garantiert werden. "
+    "Sollten Sie Fehler entdecken, bitte wir um Rückmeldung unter ";
 }  // namespace text
 
 QColor windowColour();   // RGB 255, 192, 192
