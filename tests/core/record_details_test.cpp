@@ -1,4 +1,5 @@
 #include "present/record_details.h"
+#include "register/record_view.h"
 #include "register/register_files.h"
 #include "test_folder.h"
 
@@ -65,12 +66,20 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const testing::TestParamInfo<PrepareCase>& info) { return info.param.name; });
 
-TEST(PrepareRecord, textsHaveTheirLengths)
+// The note keeps 52 characters of the index note: the 42 of its prefix and
+// 10 more, so a long remark's period loses its final "m-i".
+TEST(PrepareRecord, indexNoteIsCutToFiftyTwoCharacters)
 {
-    EXPECT_EQ(prefix.size(), 42u);
-    ParishRecord record = recordOf({"Ort", "Bezirk", "O\xD6", "", "", "", "1784-1850m-i"});
-    prepareRecord(record);
-    EXPECT_NE(record.remark.find("1940  und"), std::string::npos);
+    for (const std::string remark : {"Kopien 1784-1850m-i", "Kopien von 1784-1850m-i", "1784-1850m-i"}) {
+        ParishRecord record = recordOf({"Ort", "Bezirk", "O\xD6", "", "", "", remark});
+        prepareRecord(record);
+        const std::size_t note = record.remark.find(" und einen Namensindex");
+        const std::size_t end = record.remark.find(closing);
+        ASSERT_NE(note, std::string::npos) << remark;
+        ASSERT_NE(end, std::string::npos) << remark;
+        EXPECT_EQ(end - note, remark.size() == 12 ? 51u : 52u) << remark;
+        EXPECT_EQ(record.remark.find("m-i"), std::string::npos) << remark;
+    }
 }
 
 class PickedRecord : public testing::Test {
@@ -134,5 +143,45 @@ TEST_F(PickedRecord, refusesWhenTheResultFileChanged)
     folder.write(resultFileName, "");
     EXPECT_EQ(readFirstResult(folder.path()).outcome.problem, Problem::ResultChanged);
 }
+
+// Records that differ only in where their bytes lie between the fields (a
+// NUL byte moved over a field's end, an empty field against a NUL) are
+// different records: a list line of one must not lead to the other.
+struct BoundaryCase {
+    const char* name;
+    ParishRecord picked;
+    ParishRecord inFile;
+
+    friend void PrintTo(const BoundaryCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FieldBoundaries : public testing::TestWithParam<BoundaryCase> {};
+
+TEST_P(FieldBoundaries, tellRecordsApart)
+{
+    const BoundaryCase& c = GetParam();
+    EXPECT_NE(fingerprint(c.picked), fingerprint(c.inFile));
+
+    TestFolder folder;
+    folder.write(resultFileName, registerText({c.picked}));
+    const ListLine line = readResultLines(folder.path()).lines.at(0);
+    folder.write(resultFileName, registerText({c.inFile}));
+    EXPECT_EQ(findPickedRecord(line, folder.path()).outcome.problem, Problem::ResultChanged);
+}
+
+const std::string nul(1, '\0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, FieldBoundaries,
+    testing::ValuesIn(std::vector<BoundaryCase>{
+        {"nulMovedToTheNextField", recordOf({"Linz", "Linz", "O\xD6", "1700" + nul, ""}),
+         recordOf({"Linz", "Linz", "O\xD6", "1700", nul})},
+        {"emptyFieldAgainstNul", recordOf({"Linz", "Linz", "O\xD6", nul}), recordOf({"Linz", "Linz", "O\xD6", ""})},
+        {"nulAfterEightBytes", recordOf({"Linz", "Linz", "O\xD6", "1700-190", "1"}),
+         recordOf({"Linz", "Linz", "O\xD6", "1700-190" + nul, "1"})},
+        {"lastFieldsNul", recordOf({"Linz", "Linz", "O\xD6", "", "", "", "", "", "", "", "", "", nul}),
+         recordOf({"Linz", "Linz", "O\xD6", "", "", "", "", "", "", "", "", nul, ""})},
+    }),
+    [](const testing::TestParamInfo<BoundaryCase>& info) { return info.param.name; });
 
 }  // namespace
