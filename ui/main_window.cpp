@@ -179,7 +179,13 @@ void MainWindow::searchCommand()
     }
 
     resetResultArea();
-    SearchOutcome outcome = searchInBackground(query);
+    SearchJob job(query, folder);
+    SearchOutcome outcome = searchInBackground(job);
+    showSearchOutcome(outcome);
+}
+
+void MainWindow::showSearchOutcome(SearchOutcome& outcome)
+{
     if (outcome.cancelled)
         return;
     if (!outcome.run.outcome.ok()) {
@@ -218,9 +224,8 @@ void MainWindow::searchCommand()
     }
 }
 
-SearchOutcome MainWindow::searchInBackground(const SearchQuery& query)
+SearchOutcome MainWindow::searchInBackground(SearchJob& job)
 {
-    SearchJob job(query, folder, ListOrder::German);
     runningSearch = &job;
     std::unique_ptr<QThread> worker(QThread::create([&job] { job.run(); }));
 

@@ -82,10 +82,13 @@ private:
     // Text38 changed: applies the state-field completion.
     void completeState(const QString& text);
 
-    // Runs the search and the list of its result on a thread of their own
-    // and returns when they are done or cancelled; the events of the window
+    // Runs the job (a search and the list of its result) on a thread of its
+    // own and returns when it is done or cancelled; the events of the window
     // go on meanwhile, and a progress dialog shows after half a second.
-    SearchOutcome searchInBackground(const ortelan::SearchQuery& query);
+    SearchOutcome searchInBackground(SearchJob& job);
+    // Shows what a search found: its message when it failed or found
+    // nothing, else the header, the list and, for one line, its record.
+    void showSearchOutcome(SearchOutcome& outcome);
     // Puts the 13 fields of `currentRecord`, prepared for display, into the
     // value boxes.
     void showCurrentRecord();

@@ -6,16 +6,20 @@
 
 using namespace ortelan;
 
-SearchJob::SearchJob(SearchQuery query, std::filesystem::path folder, ListOrder order)
-    : query_(std::move(query)),
-      folder_(std::move(folder)),
-      order_(order)
+SearchJob::SearchJob(const SearchQuery& query, const std::filesystem::path& folder)
+    : SearchJob([query, folder](const SearchProgress& progress) { return runSearch(query, folder, progress); },
+                folder, ListOrder::German)
+{
+}
+
+SearchJob::SearchJob(ResultSearch search, std::filesystem::path folder, ListOrder order)
+    : search_(std::move(search)), folder_(std::move(folder)), order_(order)
 {
 }
 
 void SearchJob::run()
 {
-    outcome_.run = runSearch(query_, folder_, [this](std::uint64_t read, std::uint64_t total) {
+    outcome_.run = search_([this](std::uint64_t read, std::uint64_t total) {
         bytesRead_ = read;
         databaseSize_ = total;
         return keepGoing();

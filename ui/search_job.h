@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 // What a search command computes away from the window's thread.
 struct SearchOutcome {
@@ -17,12 +18,18 @@ struct SearchOutcome {
     bool cancelled = false;       // no result file is left, the list is empty
 };
 
+// A search that writes the result file in a folder, told its progress.
+using ResultSearch = std::function<ortelan::SearchRun(const ortelan::SearchProgress&)>;
+
 // One search command's work: the search run, the list of its result file and,
 // for a single line, its record. run() is called on a thread of its own;
 // the other functions may be called from any thread meanwhile.
 class SearchJob {
 public:
-    SearchJob(ortelan::SearchQuery query, std::filesystem::path folder, ListOrder order);
+    // runSearch for `query` in `folder`, its list in German order.
+    SearchJob(const ortelan::SearchQuery& query, const std::filesystem::path& folder);
+    // Any search that writes the result file in `folder`, its list in `order`.
+    SearchJob(ResultSearch search, std::filesystem::path folder, ListOrder order);
 
     void run();
 
@@ -41,7 +48,7 @@ public:
 private:
     bool keepGoing() const { return !cancelled_; }
 
-    const ortelan::SearchQuery query_;
+    const ResultSearch search_;
     const std::filesystem::path folder_;
     const ListOrder order_;
     std::atomic<bool> cancelled_{false};
