@@ -19,7 +19,6 @@
 #include <memory>
 #include <numeric>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 using namespace ortelan;
@@ -131,30 +130,81 @@ private:
     std::size_t used_ = 0;
 };
 
-void takeKey(const LineFields& fields, SortEntry& entry, const GermanOrder& order)
+// Sets the key of `entry` to the weights of its line from number `from` on.
+void takeKey(const LineFields& fields, std::size_t from, SortEntry& entry, const GermanOrder& order)
 {
     entry.high = entry.low = 0;
-    std::size_t at = 0;
+    std::size_t seen = 0;
     forEachLineCharacter(fields, [&](char c) {
         order.appendWeights(static_cast<unsigned char>(c), [&](std::uint8_t weight) {
-            if (at < 8)
-                entry.high |= std::uint64_t{weight} << (8 * (7 - at));
-            else if (at < keyWeights)
-                entry.low |= std::uint64_t{weight} << (8 * (15 - at));
-            ++at;
+            if (seen >= from && seen < from + keyWeights) {
+                const std::size_t at = seen - from;
+                if (at < 8)
+                    entry.high |= std::uint64_t{weight} << (8 * (7 - at));
+                else
+                    entry.low |= std::uint64_t{weight} << (8 * (15 - at));
+            }
+            ++seen;
         });
-        return at < keyWeights;
+        return seen < from + keyWeights;
     });
 }
 
-// Orders lines whose keys are equal by all their weights, and lines of equal
+// Whether every line of equal keys ends within them (a weight is never 0).
+bool linesEndWithin(const SortEntry& entry)
+{
+    return (entry.low & 0xFF) == 0;
+}
+
+// Orders lines whose keys are equal by the weights that follow, taken from
+// their kept fields 16 at a time into the same entries, and lines of equal
 // weights by QCollator, which sees their accents and case; equal lines keep
-// their file order.
+// their file order. Needs no memory per line beyond the entries.
 class RunSorter {
 public:
-    explicit RunSorter(const KeptTexts& texts) : texts_(texts) { }
+    explicit RunSorter(const KeptTexts& texts) : texts_(texts) {}
 
     void sort(SortEntry* begin, SortEntry* end)
+    {
+        struct Open {
+            SortEntry* begin;
+            SortEntry* end;
+            std::size_t depth;
+        };
+        std::vector<Open> open{{begin, end, 0}};
+        while (!open.empty()) {
+            const Open run = open.back();
+            open.pop_back();
+            if (linesEndWithin(*run.begin)) {
+                breakTie(run.begin, run.end);
+                continue;
+            }
+            const std::size_t depth = run.depth + 1;
+            if (std::size_t(run.end - run.begin) <= smallRun) {
+                sortSmall(run.begin, run.end, depth * keyWeights);
+                continue;
+            }
+            for (SortEntry* e = run.begin; e != run.end; ++e)
+                takeKey(texts_.fields(e->text), depth * keyWeights, *e, order_);
+            std::sort(run.begin, run.end);
+            for (SortEntry* b = run.begin; b != run.end;) {
+                SortEntry* e = b + 1;
+                while (e != run.end && e->sameKey(*b))
+                    ++e;
+                if (e - b > 1)
+                    open.push_back({b, e, depth});
+                b = e;
+            }
+        }
+    }
+
+private:
+    // Runs up to this size have all their weights made at once, which is
+    // quicker than 16 at a time and takes little memory.
+    static constexpr std::size_t smallRun = 4096;
+
+    // Sorts a run by all its lines' weights from number `from` on.
+    void sortSmall(SortEntry* begin, SortEntry* end, std::size_t from)
     {
         const std::size_t count = std::size_t(end - begin);
         weights_.clear();
@@ -164,79 +214,92 @@ public:
             std::size_t at = 0;
             forEachLineCharacter(texts_.fields(begin[i].text), [&](char c) {
                 order_.appendWeights(static_cast<unsigned char>(c), [&](std::uint8_t weight) {
-                    if (at++ >= keyWeights)
+                    if (at++ >= from)
                         weights_ += static_cast<char>(weight);
                 });
                 return true;
             });
         }
         starts_[count] = weights_.size();
+        const auto weightsOf = [this](std::size_t i) {
+            return std::string_view(weights_.data() + starts_[i], starts_[i + 1] - starts_[i]);
+        };
         rank_.resize(count);
         std::iota(rank_.begin(), rank_.end(), std::size_t{0});
         std::sort(rank_.begin(), rank_.end(), [&](std::size_t a, std::size_t b) {
-            const int c = compareWeights(a, b);
+            const int c = weightsOf(a).compare(weightsOf(b));
             return c != 0 ? c < 0 : begin[a].index < begin[b].index;
         });
-        // Lines of equal weights: QCollator decides where they differ.
-        for (std::size_t b = 0; b < count;) {
-            std::size_t e = b + 1;
-            while (e < count && compareWeights(rank_[b], rank_[e]) == 0)
-                ++e;
-            if (e - b > 1)
-                breakTie(b, e, begin);
-            b = e;
-        }
         sorted_.clear();
         for (const std::size_t r : rank_)
             sorted_.push_back(begin[r]);
         std::copy(sorted_.begin(), sorted_.end(), begin);
+        for (std::size_t b = 0; b < count;) {
+            std::size_t e = b + 1;
+            while (e < count && weightsOf(rank_[b]) == weightsOf(rank_[e]))
+                ++e;
+            if (e - b > 1)
+                breakTie(begin + b, begin + e);
+            b = e;
+        }
     }
 
-private:
-    int compareWeights(std::size_t a, std::size_t b) const
+    // The fields as the line shows them.
+    auto shownFields(const SortEntry& entry) const
     {
-        const std::string_view wa(weights_.data() + starts_[a], starts_[a + 1] - starts_[a]);
-        const std::string_view wb(weights_.data() + starts_[b], starts_[b + 1] - starts_[b]);
-        return wa.compare(wb);
+        const LineFields fields = texts_.fields(entry.text);
+        return std::tuple(fields.place.substr(0, 25), fields.district.substr(0, 20), fields.state);
     }
 
-    void breakTie(std::size_t b, std::size_t e, const SortEntry* entries)
+    // Entries of equal weights, in file order.
+    void breakTie(SortEntry* begin, SortEntry* end)
     {
-        const auto first = rank_.begin() + std::ptrdiff_t(b);
-        const auto last = rank_.begin() + std::ptrdiff_t(e);
-        const auto shownFields = [&](std::size_t r) {
-            const LineFields fields = texts_.fields(entries[r].text);
-            return std::tuple(fields.place.substr(0, 25), fields.district.substr(0, 20), fields.state);
-        };
-        if (std::all_of(first, last, [&](std::size_t r) { return shownFields(r) == shownFields(*first); }))
+        if (std::all_of(begin, end, [&](const SortEntry& e) { return shownFields(e) == shownFields(*begin); }))
             return;  // equal lines, already in file order
-        std::unordered_map<std::size_t, std::string> lines;
-        for (auto r = first; r != last; ++r) {
-            std::string& line = lines[*r];
+        // Equal lines together; each different line once to QCollator.
+        std::sort(begin, end, [&](const SortEntry& a, const SortEntry& b) {
+            const auto fa = shownFields(a);
+            const auto fb = shownFields(b);
+            return fa != fb ? fa < fb : a.index < b.index;
+        });
+        std::vector<std::pair<SortEntry*, QString>> texts;
+        std::string line;
+        for (SortEntry* e = begin; e != end; ++e) {
+            if (e != begin && shownFields(*e) == shownFields(e[-1]))
+                continue;
             line.assign(leadingSpaces, ' ');
-            forEachLineCharacter(texts_.fields(entries[*r].text), [&line](char c) {
+            forEachLineCharacter(texts_.fields(e->text), [&line](char c) {
                 line += c;
                 return true;
             });
+            texts.emplace_back(e, fromCp1252(line));
         }
         if (!collator_)
             collator_.emplace(GermanOrder::collator());
-        std::unordered_map<std::size_t, QString> shown;
-        for (auto r = first; r != last; ++r)
-            shown.emplace(*r, fromCp1252(lines[*r]));
-        std::sort(first, last, [&](std::size_t x, std::size_t y) {
-            const int c = collator_->compare(shown.at(x), shown.at(y));
-            return c != 0 ? c < 0 : entries[x].index < entries[y].index;
-        });
+        std::sort(texts.begin(), texts.end(),
+                  [&](const auto& a, const auto& b) { return collator_->compare(a.second, b.second) < 0; });
+        // The rank of each line's text, equal for texts QCollator finds
+        // equal, goes into the keys, which are free now.
+        std::uint64_t rank = 0;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (i > 0 && collator_->compare(texts[i - 1].second, texts[i].second) != 0)
+                ++rank;
+            const auto fields = shownFields(*texts[i].first);
+            for (SortEntry* e = texts[i].first; e != end && shownFields(*e) == fields; ++e) {
+                e->high = rank;
+                e->low = 0;
+            }
+        }
+        std::sort(begin, end);
     }
 
     const KeptTexts& texts_;
     const GermanOrder& order_ = GermanOrder::instance();
+    std::optional<QCollator> collator_;
     std::string weights_;
     std::vector<std::size_t> starts_;
     std::vector<std::size_t> rank_;
     std::vector<SortEntry> sorted_;
-    std::optional<QCollator> collator_;
 };
 
 // Sorts every run of entries with equal keys, the runs shared among a few
@@ -308,7 +371,7 @@ ResultListing buildResultList(const std::filesystem::path& folder, ListOrder ord
             SortEntry entry;
             if (!texts.keep(record, entry.text))
                 return false;
-            takeKey({record.place(), record.district(), record.state()}, entry, weights);
+            takeKey({record.place(), record.district(), record.state()}, 0, entry, weights);
             entry.index = static_cast<std::uint32_t>(list.places.size());
             entries.push_back(entry);
         }
