@@ -28,7 +28,7 @@ namespace {
 // Every line begins with the same three spaces; the weights start after them.
 constexpr std::size_t leadingSpaces = 3;
 // Weights a sort key holds.
-constexpr std::size_t keyWeights = 16;
+constexpr std::size_t keyWeights = 8;
 // Lines read between two questions whether to go on.
 constexpr std::size_t linesBetweenChecks = 4096;
 // The smallest record the writer writes (13 empty quoted fields and CR LF),
@@ -70,16 +70,15 @@ struct Run {
 };
 
 struct SortEntry {
-    std::uint64_t high = 0;   // weights 0-7 of the key, the first in the highest byte
-    std::uint64_t low = 0;    // weights 8-15
+    std::uint64_t key = 0;    // 8 weights, the first in the highest byte
     std::uint32_t index = 0;  // of the line in the result file
     std::uint32_t text = 0;   // where the line's fields are kept
 
     bool operator<(const SortEntry& other) const
     {
-        return std::tie(high, low, index) < std::tie(other.high, other.low, other.index);
+        return std::tie(key, index) < std::tie(other.key, other.index);
     }
-    bool sameKey(const SortEntry& other) const { return high == other.high && low == other.low; }
+    bool sameKey(const SortEntry& other) const { return key == other.key; }
 };
 
 // The place, district and state of every line while the list is sorted, each
@@ -133,17 +132,12 @@ private:
 // Sets the key of `entry` to the weights of its line from number `from` on.
 void takeKey(const LineFields& fields, std::size_t from, SortEntry& entry, const GermanOrder& order)
 {
-    entry.high = entry.low = 0;
+    entry.key = 0;
     std::size_t seen = 0;
     forEachLineCharacter(fields, [&](char c) {
         order.appendWeights(static_cast<unsigned char>(c), [&](std::uint8_t weight) {
-            if (seen >= from && seen < from + keyWeights) {
-                const std::size_t at = seen - from;
-                if (at < 8)
-                    entry.high |= std::uint64_t{weight} << (8 * (7 - at));
-                else
-                    entry.low |= std::uint64_t{weight} << (8 * (15 - at));
-            }
+            if (seen >= from && seen < from + keyWeights)
+                entry.key |= std::uint64_t{weight} << (8 * (keyWeights - 1 - (seen - from)));
             ++seen;
         });
         return seen < from + keyWeights;
@@ -153,11 +147,11 @@ void takeKey(const LineFields& fields, std::size_t from, SortEntry& entry, const
 // Whether every line of equal keys ends within them (a weight is never 0).
 bool linesEndWithin(const SortEntry& entry)
 {
-    return (entry.low & 0xFF) == 0;
+    return (entry.key & 0xFF) == 0;
 }
 
 // Orders lines whose keys are equal by the weights that follow, taken from
-// their kept fields 16 at a time into the same entries, and lines of equal
+// their kept fields 8 at a time into the same entries, and lines of equal
 // weights by QCollator, which sees their accents and case; equal lines keep
 // their file order. Needs no memory per line beyond the entries.
 class RunSorter {
@@ -200,7 +194,7 @@ public:
 
 private:
     // Runs up to this size have all their weights made at once, which is
-    // quicker than 16 at a time and takes little memory.
+    // quicker than 8 at a time and takes little memory.
     static constexpr std::size_t smallRun = 4096;
 
     // Sorts a run by all its lines' weights from number `from` on.
@@ -286,8 +280,7 @@ private:
                 ++rank;
             const auto fields = shownFields(*texts[i].first);
             for (SortEntry* e = texts[i].first; e != end && shownFields(*e) == fields; ++e) {
-                e->high = rank;
-                e->low = 0;
+                e->key = rank;
             }
         }
         std::sort(begin, end);
@@ -345,7 +338,7 @@ ResultListing buildResultList(const std::filesystem::path& folder, ListOrder ord
     const bool german = order == ListOrder::German;
     const GermanOrder& weights = GermanOrder::instance();
     std::vector<SortEntry> entries;
-    KeptTexts texts;
+    auto texts = std::make_unique<KeptTexts>();
 
     // Room for the most records the file can hold; pages never written
     // take no memory.
@@ -369,7 +362,7 @@ ResultListing buildResultList(const std::filesystem::path& folder, ListOrder ord
             return false;
         if (german) {
             SortEntry entry;
-            if (!texts.keep(record, entry.text))
+            if (!texts->keep(record, entry.text))
                 return false;
             takeKey({record.place(), record.district(), record.state()}, 0, entry, weights);
             entry.index = static_cast<std::uint32_t>(list.places.size());
@@ -381,13 +374,15 @@ ResultListing buildResultList(const std::filesystem::path& folder, ListOrder ord
 
     if (listing.outcome.ok() && !listing.stopped && german) {
         std::sort(entries.begin(), entries.end());
-        if (!sortRuns(entries, texts, keepGoing))
+        if (!sortRuns(entries, *texts, keepGoing))
             listing.stopped = true;
+        texts.reset();
         list.order.reserve(entries.size());
         for (const SortEntry& entry : entries)
             list.order.push_back(entry.index);
     }
     entries = {};
+    texts.reset();
     if (!listing.outcome.ok() || listing.stopped)
         list = ResultList{};
     else
