@@ -8,18 +8,19 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <tuple>
-#include <array>
-#include <atomic>
-#include <cstring>
-#include <memory>
-#include <numeric>
-#include <optional>
 #include <utility>
+#include <vector>
 
 using namespace ortelan;
 
@@ -34,9 +35,11 @@ constexpr std::size_t linesBetweenChecks = 4096;
 // The smallest record the writer writes (13 empty quoted fields and CR LF),
 // for reserving room by the file's size.
 constexpr std::uint64_t smallestRecord = 40;
-// The place, district and state of a line are kept while the list is sorted,
-// each cut to what a byte can count.
-constexpr std::size_t keptField = 255;
+// The place and district of a line are kept while the list is sorted as far
+// as the line shows them, the state as far as a byte can count.
+constexpr std::size_t keptPlace = 25;
+constexpr std::size_t keptDistrict = 20;
+constexpr std::size_t keptState = 255;
 
 struct LineFields {
     std::string_view place;
@@ -89,22 +92,23 @@ public:
     // False when the room is used up (more than 4 GB of fields).
     bool keep(const RecordView& record, std::uint32_t& at)
     {
-        const std::size_t need = 3 + std::min(record.place().size(), keptField)
-                                 + std::min(record.district().size(), keptField)
-                                 + std::min(record.state().size(), keptField);
-        if (used_ + need > std::numeric_limits<std::uint32_t>::max())
-            return false;
-        if (blocks_.empty() || (used_ % blockSize) + need > blockSize) {
-            used_ = blocks_.size() * blockSize;
-            blocks_.push_back(std::make_unique<char[]>(blockSize));
+        const std::array<std::string_view, 3> fields{record.place().substr(0, keptPlace),
+                                                     record.district().substr(0, keptDistrict),
+                                                     record.state().substr(0, keptState)};
+        const std::size_t need = 3 + fields[0].size() + fields[1].size() + fields[2].size();
+        if (blocks_.empty() || used_ + need > blockSize) {
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
+            used_ = 0;
         }
-        at = static_cast<std::uint32_t>(used_);
-        char* out = blocks_.back().get() + used_ % blockSize;
-        for (const std::string_view field : {record.place(), record.district(), record.state()}) {
-            const std::size_t size = std::min(field.size(), keptField);
-            *out++ = static_cast<char>(size);
-            std::memcpy(out, field.data(), size);
-            out += size;
+        const std::uint64_t start = std::uint64_t(blocks_.size() - 1) * blockSize + used_;
+        if (start + need > std::numeric_limits<std::uint32_t>::max())
+            return false;
+        at = static_cast<std::uint32_t>(start);
+        char* out = blocks_.back().get() + used_;
+        for (const std::string_view field : fields) {
+            *out++ = static_cast<char>(field.size());
+            std::memcpy(out, field.data(), field.size());
+            out += field.size();
         }
         used_ += need;
         return true;
@@ -126,7 +130,7 @@ public:
 private:
     static constexpr std::size_t blockSize = 1 << 20;
     std::vector<std::unique_ptr<char[]>> blocks_;
-    std::size_t used_ = 0;
+    std::size_t used_ = 0;  // of the last block
 };
 
 // Sets the key of `entry` to the weights of its line from number `from` on.

@@ -132,6 +132,8 @@ void TestResultList::agreesWithQCollator_data()
     QTest::newRow("many long equal beginnings") << "prefixes" << 9000 << 7;
     QTest::newRow("case and accents only") << "variants" << 2000 << 5;
     QTest::newRow("long states") << "states" << 1000 << 6;
+    // Lines of one size that fill the window's blocks of kept fields exactly.
+    QTest::newRow("blocks filled exactly") << "fixed" << 40000 << 8;
 }
 
 // Random lines of each kind stand exactly where QCollator puts them.
@@ -159,6 +161,9 @@ void TestResultList::agreesWithQCollator()
                    "Sch\xE4rding " + randomText(random, "aAbB\xE4 ", 0, 12), randomText(random, "aAbB\xE4", 0, 3)};
         } else if (kind == "variants") {
             row = {randomText(random, "oO\xF6\xD6\xF3\xF2", 3, 5), randomText(random, "sS\xDF", 0, 2), "Stmk"};
+        } else if (kind == "fixed") {
+            row = {randomText(random, "abcdefgh", 9, 9), randomText(random, "abcdefgh", 10, 10),
+                   randomText(random, "abcdefgh", 10, 10)};
         } else {
             row = {randomText(random, letters, 1, 6), "Bezirk", randomText(random, letters, 40, 120)};
         }
