@@ -199,7 +199,7 @@ public:
 private:
     // Runs up to this size have all their weights made at once, which is
     // quicker than 8 at a time and takes little memory.
-    static constexpr std::size_t smallRun = 4096;
+    static constexpr std::size_t smallRun = 1 << 16;
 
     // Sorts a run by all its lines' weights from number `from` on.
     void sortSmall(SortEntry* begin, SortEntry* end, std::size_t from)

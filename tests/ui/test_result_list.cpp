@@ -129,7 +129,7 @@ void TestResultList::agreesWithQCollator_data()
     QTest::newRow("every Windows-1252 character") << "all" << 3000 << 3;
     QTest::newRow("long equal beginnings") << "prefixes" << 2000 << 4;
     // More lines of equal beginnings than are sorted in one piece.
-    QTest::newRow("many long equal beginnings") << "prefixes" << 9000 << 7;
+    QTest::newRow("many long equal beginnings") << "prefixes" << 70000 << 7;
     QTest::newRow("case and accents only") << "variants" << 2000 << 5;
     QTest::newRow("long states") << "states" << 1000 << 6;
     // Lines of one size that fill the window's blocks of kept fields exactly.
