@@ -2,6 +2,7 @@
 
 #include "present/list_line.h"
 #include "present/record_details.h"
+#include "present/result_file.h"
 #include "register/register_files.h"
 #include "search/search_messages.h"
 #include "search/search_query.h"
@@ -200,6 +201,11 @@ void MainWindow::showSearchOutcome(SearchOutcome& outcome)
     }
     if (!outcome.listing.outcome.ok()) {
         showFailure(outcome.listing.outcome);
+        return;
+    }
+    if (outcome.listing.list.size() == 0) {
+        // The result file was emptied before it could be listed.
+        showFailure(resultChanged(folder));
         return;
     }
 
