@@ -67,11 +67,6 @@ template <typename Each> void forEachLineCharacter(const LineFields& fields, Eac
         column(fields.state.empty() ? std::string_view(" ") : fields.state, std::string_view::npos, 0);
 }
 
-struct Run {
-    std::size_t begin;
-    std::size_t end;
-};
-
 struct SortEntry {
     std::uint64_t key = 0;    // 8 weights, the first in the highest byte
     std::uint32_t index = 0;  // of the line in the result file
@@ -299,30 +294,58 @@ private:
     std::vector<SortEntry> sorted_;
 };
 
-// Sorts every run of entries with equal keys, the runs shared among a few
-// threads. False when `keepGoing` stopped it.
-bool sortRuns(std::vector<SortEntry>& entries, const KeptTexts& texts, const std::function<bool()>& keepGoing)
+// Puts the entries into groups by their first weight (the highest byte of
+// the key), in place, and returns where each group begins (257 bounds).
+std::array<std::size_t, 257> groupByFirstWeight(std::vector<SortEntry>& entries)
 {
-    std::vector<Run> runs;
-    for (std::size_t b = 0; b < entries.size();) {
-        std::size_t e = b + 1;
-        while (e < entries.size() && entries[e].sameKey(entries[b]))
-            ++e;
-        if (e - b > 1)
-            runs.push_back({b, e});
-        b = e;
+    std::array<std::size_t, 257> bounds{};
+    for (const SortEntry& entry : entries)
+        ++bounds[(entry.key >> 56) + 1];
+    for (std::size_t i = 1; i < bounds.size(); ++i)
+        bounds[i] += bounds[i - 1];
+    std::array<std::size_t, 256> next{};
+    std::copy(bounds.begin(), bounds.end() - 1, next.begin());
+    for (std::size_t group = 0; group < 256; ++group) {
+        while (next[group] < bounds[group + 1]) {
+            SortEntry& entry = entries[next[group]];
+            const std::size_t home = entry.key >> 56;
+            if (home == group)
+                ++next[group];
+            else
+                std::swap(entry, entries[next[home]++]);
+        }
     }
+    return bounds;
+}
+
+// Sorts the entries: grouped by their first weight, then each group, with
+// the runs of equal keys in it, by one of a few threads. False when
+// `keepGoing` stopped it.
+bool sortEntries(std::vector<SortEntry>& entries, const KeptTexts& texts, const std::function<bool()>& keepGoing)
+{
+    const std::array<std::size_t, 257> bounds = groupByFirstWeight(entries);
     std::atomic<bool> stopped{false};
-    std::atomic<std::size_t> nextRun{0};
+    std::atomic<std::size_t> nextGroup{0};
     auto work = [&] {
         RunSorter sorter(texts);
-        for (std::size_t i = nextRun++; i < runs.size() && !stopped; i = nextRun++) {
-            if (i % linesBetweenChecks == 0 && keepGoing && !keepGoing())
+        for (std::size_t group = nextGroup++; group < 256 && !stopped; group = nextGroup++) {
+            SortEntry* const begin = entries.data() + bounds[group];
+            SortEntry* const end = entries.data() + bounds[group + 1];
+            std::sort(begin, end);
+            for (SortEntry* b = begin; b != end && !stopped;) {
+                SortEntry* e = b + 1;
+                while (e != end && e->sameKey(*b))
+                    ++e;
+                if (e - b > 1)
+                    sorter.sort(b, e);
+                b = e;
+            }
+            if (keepGoing && !keepGoing())
                 stopped = true;
-            sorter.sort(entries.data() + runs[i].begin, entries.data() + runs[i].end);
         }
     };
-    const unsigned helpers = runs.size() < 64 ? 0 : std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    const unsigned helpers =
+        entries.size() < 4096 ? 0 : std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1);
     std::vector<std::thread> threads;
     for (unsigned i = 0; i < helpers; ++i)
         threads.emplace_back(work);
@@ -377,8 +400,7 @@ ResultListing buildResultList(const std::filesystem::path& folder, ListOrder ord
     });
 
     if (listing.outcome.ok() && !listing.stopped && german) {
-        std::sort(entries.begin(), entries.end());
-        if (!sortRuns(entries, *texts, keepGoing))
+        if (!sortEntries(entries, *texts, keepGoing))
             listing.stopped = true;
         texts.reset();
         list.order.reserve(entries.size());

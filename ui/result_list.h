@@ -30,10 +30,11 @@ struct ResultListing {
 
 enum class ListOrder { German, File };
 
-// Reads the result file in `folder` and builds its list, in German order of
-// the whole line or in file order. `keepGoing` is asked now and then and
-// stops the work when it answers false. Sort keys are made once per line
-// while the file is read; lines that agree in their first weights are read
-// again for more, so memory stays small whatever the result.
+// Reads the result file in `folder` once and builds its list, in German order
+// of the whole line or in file order. `keepGoing` is asked now and then, also
+// from the threads the sorting starts, and stops the work when it answers
+// false. A sort key of 8 weights is made once per line while the file is
+// read, and the line's place, district and state are kept until the list is
+// sorted, for lines whose keys are equal.
 ResultListing buildResultList(const std::filesystem::path& folder, ListOrder order,
                               const std::function<bool()>& keepGoing = {});
