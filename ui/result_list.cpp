@@ -294,21 +294,29 @@ private:
     std::vector<SortEntry> sorted_;
 };
 
-// Puts the entries into groups by their first weight (the highest byte of
-// the key), in place, and returns where each group begins (257 bounds).
-std::array<std::size_t, 257> groupByFirstWeight(std::vector<SortEntry>& entries)
+// Groups of entries by their first two weights (the highest two bytes of
+// the key), so that the groups can be sorted apart.
+constexpr std::size_t groupCount = 1 << 16;
+
+std::size_t groupOf(const SortEntry& entry)
 {
-    std::array<std::size_t, 257> bounds{};
+    return std::size_t(entry.key >> 48);
+}
+
+// Puts the entries into their groups, in place, and returns where each
+// group begins (groupCount + 1 bounds).
+std::vector<std::size_t> groupByFirstWeights(std::vector<SortEntry>& entries)
+{
+    std::vector<std::size_t> bounds(groupCount + 1, 0);
     for (const SortEntry& entry : entries)
-        ++bounds[(entry.key >> 56) + 1];
+        ++bounds[groupOf(entry) + 1];
     for (std::size_t i = 1; i < bounds.size(); ++i)
         bounds[i] += bounds[i - 1];
-    std::array<std::size_t, 256> next{};
-    std::copy(bounds.begin(), bounds.end() - 1, next.begin());
-    for (std::size_t group = 0; group < 256; ++group) {
+    std::vector<std::size_t> next(bounds.begin(), bounds.end() - 1);
+    for (std::size_t group = 0; group < groupCount; ++group) {
         while (next[group] < bounds[group + 1]) {
             SortEntry& entry = entries[next[group]];
-            const std::size_t home = entry.key >> 56;
+            const std::size_t home = groupOf(entry);
             if (home == group)
                 ++next[group];
             else
@@ -318,17 +326,19 @@ std::array<std::size_t, 257> groupByFirstWeight(std::vector<SortEntry>& entries)
     return bounds;
 }
 
-// Sorts the entries: grouped by their first weight, then each group, with
-// the runs of equal keys in it, by one of a few threads. False when
+// Sorts the entries: grouped by their first two weights, then each group,
+// with the runs of equal keys in it, by one of a few threads. False when
 // `keepGoing` stopped it.
 bool sortEntries(std::vector<SortEntry>& entries, const KeptTexts& texts, const std::function<bool()>& keepGoing)
 {
-    const std::array<std::size_t, 257> bounds = groupByFirstWeight(entries);
+    const std::vector<std::size_t> bounds = groupByFirstWeights(entries);
     std::atomic<bool> stopped{false};
     std::atomic<std::size_t> nextGroup{0};
     auto work = [&] {
         RunSorter sorter(texts);
-        for (std::size_t group = nextGroup++; group < 256 && !stopped; group = nextGroup++) {
+        for (std::size_t group = nextGroup++; group < groupCount && !stopped; group = nextGroup++) {
+            if (bounds[group] == bounds[group + 1])
+                continue;
             SortEntry* const begin = entries.data() + bounds[group];
             SortEntry* const end = entries.data() + bounds[group + 1];
             std::sort(begin, end);
@@ -340,12 +350,12 @@ bool sortEntries(std::vector<SortEntry>& entries, const KeptTexts& texts, const 
                     sorter.sort(b, e);
                 b = e;
             }
-            if (keepGoing && !keepGoing())
+            if (group % 256 == 0 && keepGoing && !keepGoing())
                 stopped = true;
         }
     };
     const unsigned helpers =
-        entries.size() < 4096 ? 0 : std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+        entries.size() < 4096 ? 0 : std::min(7u, std::max(1u, std::thread::hardware_concurrency()) - 1);
     std::vector<std::thread> threads;
     for (unsigned i = 0; i < helpers; ++i)
         threads.emplace_back(work);
