@@ -10,10 +10,11 @@
 // A timed search ends when the events it left (the list's layout and
 // painting) have been processed. The "list" benchmarks search a database of
 // 140,000 records of one state for that state, so every record is listed;
-// their counter "bytes per line" is what the process holds for the list
-// after the search beyond what it held with an empty list (the result file
-// is not in memory), divided by the lines, and "peak bytes per line" the most
-// it held above that while it searched and sorted (resident memory from
+// their counter "bytes per line" is what the window's heap holds for the
+// list after the search beyond what it held with an empty list (the result
+// file is not in memory; from the C library's allocator statistics), divided
+// by the lines, and "peak bytes per line" the most resident memory the
+// process took above that while it searched and sorted (from
 // /proc/self/status, Linux only).
 
 #include "bench_registers.h"
@@ -218,6 +219,13 @@ std::size_t statusBytes(const char* field)
     return kilobytes * 1024;
 }
 
+// The bytes the C library's allocator has handed out and not taken back.
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 void resetPeak()
 {
     if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
@@ -244,13 +252,12 @@ void listCommand(benchmark::State& state)
         control<QLineEdit>(*filled.window, "Text10")->clear();
         control<QLineEdit>(*filled.window, "Text38")->setText(QStringLiteral("Stmk"));
         malloc_trim(0);
+        const std::size_t heapBefore = heapInUse();
         const std::size_t before = statusBytes("VmRSS:");
         resetPeak();
         filled.search();
         const std::size_t peak = statusBytes("VmHWM:");
-        malloc_trim(0);
-        const std::size_t after = statusBytes("VmRSS:");
-        perLine = (double(after) - double(before)) / double(listedLines);
+        perLine = (double(heapInUse()) - double(heapBefore)) / double(listedLines);
         peakPerLine = (double(peak) - double(before)) / double(listedLines);
     }
     if (window.messages.count > 0 || window.lines() != int(listedLines)) {
