@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -265,6 +266,7 @@ void listCommand(benchmark::State& state)
         return;
     }
     state.counters["list lines"] = window.lines();
+    state.counters["accessibility on"] = QAccessible::isActive() ? 1 : 0;
     state.counters["bytes per line"] = perLine;
     state.counters["peak bytes per line"] = peakPerLine;
 }
