@@ -68,6 +68,8 @@ private slots:
     void fillingAndEmptyingTheListPicksNothing();
     void listIsInGermanDictionaryOrder_data();
     void listIsInGermanDictionaryOrder();
+    void typedTextReachesTheCoreAsWindows1252_data();
+    void typedTextReachesTheCoreAsWindows1252();
     void matchModeComesFromTheOptions_data();
     void matchModeComesFromTheOptions();
     void noInputKeepsListAndDetails_data();
@@ -292,6 +294,48 @@ void TestMainWindow::fillingAndEmptyingTheListPicksNothing()
     QStringList boxes = valueBoxTexts(*f.window);
     boxes.removeAt(6);  // the remark box holds the instruction
     QCOMPARE(boxes, QStringList(12, QString()));
+}
+
+void TestMainWindow::typedTextReachesTheCoreAsWindows1252_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("found");  // the place of the one line, or empty for no match
+
+    QTest::newRow("umlaut") << "öd" << "" << "Öd";
+    QTest::newRow("euro sign, beyond Latin-1") << "€" << "" << "€uro";
+    QTest::newRow("Š, beyond Latin-1") << "šentjakob" << "" << "Šentjakob";
+    QTest::newRow("state completed with its umlaut") << "" << "n" << "Wiener Neustadt";
+    QTest::newRow("a character Windows-1252 lacks") << "Ö☃" << "" << "";
+}
+
+// The typed text reaches the search as the database's Windows-1252, the
+// state completion's text as well; a character no record can hold matches
+// nothing but is still input.
+void TestMainWindow::typedTextReachesTheCoreAsWindows1252()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, state);
+    QFETCH(QString, found);
+
+    WindowFixture f;
+    std::vector<Fields> records;
+    for (const char* name : {"Öd", "€uro", "Šentjakob", "Oed"})
+        records.push_back({name, "Bezirk", "Stmk", "", "", "", "", "", "", "", "", "", ""});
+    records.push_back({"Wiener Neustadt", "Bezirk", "NÖ", "", "", "", "", "", "", "", "", "", ""});
+    writeDatabase(f.file("velbrin-gesamt.txt"), records);
+
+    search(f, place, state);
+
+    if (found.isEmpty()) {
+        QCOMPARE(f.messages.messages.size(), 1);
+        QCOMPARE(f.messages.messages[0].title, QStringLiteral("Keine Daten gefunden"));
+        QCOMPARE(rowCount(f.control<QListView>("List1")), 0);
+    } else {
+        QVERIFY(f.messages.messages.isEmpty());
+        QCOMPARE(rowCount(f.control<QListView>("List1")), 1);
+        QCOMPARE(f.control<QLineEdit>("Text4")->text(), found);
+    }
 }
 
 void TestMainWindow::matchModeComesFromTheOptions_data()
