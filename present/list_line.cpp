@@ -10,13 +10,6 @@ namespace ortelan {
 
 namespace {
 
-void appendColumn(std::string& out, std::string_view value, std::size_t cut, std::size_t width)
-{
-    const std::string_view shown = value.substr(0, cut);
-    out += shown;
-    out.append(width - shown.size(), ' ');
-}
-
 // Small reads for records looked up one by one.
 constexpr std::size_t lookupBufferSize = 4096;
 
@@ -24,11 +17,12 @@ constexpr std::size_t lookupBufferSize = 4096;
 
 void formatListText(const RecordView& record, std::string& text)
 {
+    text.clear();
     text.reserve(3 + 27 + 22 + std::max<std::size_t>(record.state().size(), 1));
-    text.assign(3, ' ');
-    appendColumn(text, record.place(), 25, 27);
-    appendColumn(text, record.district(), 20, 22);
-    text += record.state().empty() ? std::string_view(" ") : record.state();
+    forEachListLineCharacter(record.place(), record.district(), record.state(), [&text](char c) {
+        text += c;
+        return true;
+    });
 }
 
 ListLine formatListLine(const RecordView& record, std::uint64_t offset)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ortelan {
@@ -33,6 +34,29 @@ struct ListLine {
 
     ResultPlace place() const { return {offset, fingerprint}; }
 };
+
+// Hands the characters of the list line of a place, district and state to
+// `each`, in order, until it answers false: three spaces; the place cut to 25
+// and padded to 27; the district cut to 20 and padded to 22; the state whole,
+// or one space if empty.
+template <typename Each>
+void forEachListLineCharacter(std::string_view place, std::string_view district, std::string_view state, Each&& each)
+{
+    const auto column = [&each](std::string_view value, std::size_t cut, std::size_t width) {
+        const std::string_view shown = value.substr(0, cut);
+        for (const char c : shown) {
+            if (!each(c))
+                return false;
+        }
+        for (std::size_t i = shown.size(); i < width; ++i) {
+            if (!each(' '))
+                return false;
+        }
+        return true;
+    };
+    if (column({}, 0, 3) && column(place, 25, 27) && column(district, 20, 22))
+        column(state.empty() ? std::string_view(" ") : state, std::string_view::npos, 0);
+}
 
 // The text of a record's list line, written into `text` (its storage reused).
 void formatListText(const RecordView& record, std::string& text);

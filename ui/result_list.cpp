@@ -48,23 +48,12 @@ struct LineFields {
 };
 
 // Calls `each` with every character of the line of these fields after its
-// leading spaces, as formatListText lays them out, until it answers false.
+// leading spaces, until it answers false.
 template <typename Each> void forEachLineCharacter(const LineFields& fields, Each&& each)
 {
-    const auto column = [&each](std::string_view value, std::size_t cut, std::size_t width) {
-        const std::string_view shown = value.substr(0, cut);
-        for (const char c : shown) {
-            if (!each(c))
-                return false;
-        }
-        for (std::size_t i = shown.size(); i < width; ++i) {
-            if (!each(' '))
-                return false;
-        }
-        return true;
-    };
-    if (column(fields.place, 25, 27) && column(fields.district, 20, 22))
-        column(fields.state.empty() ? std::string_view(" ") : fields.state, std::string_view::npos, 0);
+    std::size_t at = 0;
+    forEachListLineCharacter(fields.place, fields.district, fields.state,
+                             [&](char c) { return at++ < leadingSpaces || each(c); });
 }
 
 struct SortEntry {
