@@ -22,6 +22,7 @@
 #include "present/list_line.h"
 #include "present/record_details.h"
 #include "register/codepage.h"
+#include "register/line_scan.h"
 #include "register/parish_record.h"
 #include "register/record_view.h"
 #include "register/register_files.h"
@@ -457,13 +458,6 @@ void checkView(const RecordView& view, const ParishRecord& record)
         if (view.field(i) != record.field(i))
             fail("nextRecord field asked for again", "field " + std::to_string(i) + " gives "
                                                          + shown(view.field(i)) + "\n  record " + shown(record));
-    }
-    if (view.quoteFree()) {
-        for (std::size_t i = 0; i < ParishRecord::fieldCount; ++i) {
-            if (view.field(i).find('"') != std::string_view::npos)
-                fail("nextRecord quoteFree", "field " + std::to_string(i) + " " + shown(view.field(i))
-                                                  + " holds a double quote in a view marked quote-free");
-        }
     }
     std::string fromView;
     std::string fromRecord;
@@ -1022,6 +1016,44 @@ void checkQueryConversion(const SearchQuery& query)
 
 namespace {
 
+// The line scan finds the same lines with the baseline instructions as with
+// the wide ones (the reader uses whichever the processor has), and a common
+// line it finds reads item by item as the same 13 fields.
+void checkLineScan(std::string_view bytes)
+{
+    LineScan wide(bytes.size(), RegisterReader::maxFieldSize, Instructions::Wide);
+    LineScan baseline(bytes.size(), RegisterReader::maxFieldSize, Instructions::Baseline);
+    for (std::size_t from = 0; from < bytes.size(); ++from) {
+        if (bytes[from] != '"')
+            continue;
+        for (const bool inputEnds : {false, true}) {
+            CommonLine a;
+            CommonLine b;
+            const LineScan::Result found = wide.scan(bytes, from, inputEnds, nullptr, a);
+            const bool same = found == baseline.scan(bytes, from, inputEnds, nullptr, b)
+                              && (found != LineScan::Result::Common
+                                  || (a.begin == b.begin && a.separators == b.separators && a.close == b.close
+                                      && a.end == b.end && a.crLf == b.crLf));
+            if (!same)
+                fail("line scan, baseline and wide instructions", "they differ on the line at " + std::to_string(from)
+                                                                       + (inputEnds ? " (input ends)" : ""));
+            if (found != LineScan::Result::Common)
+                continue;
+            RegisterReader reader;
+            reader.openBytes(bytes.substr(from, a.end - from));
+            const ParishRecord record = reader.readRecord();
+            const RecordView view(bytes.substr(a.begin + 1, a.separators[0] - a.begin - 1),
+                                  bytes.substr(a.separators[0] + 3, a.separators[1] - a.separators[0] - 3),
+                                  bytes.substr(a.separators[1] + 3, a.separators[2] - a.separators[1] - 3),
+                                  bytes.substr(a.separators[2] + 3, a.close - a.separators[2] - 3), {});
+            if (view.toRecord() != record || !reader.atEnd())
+                fail("line scan against the item-by-item reader", "line at " + std::to_string(from) + " "
+                                                                      + shown(bytes.substr(from, a.end - from))
+                                                                      + " reads as " + shown(record));
+        }
+    }
+}
+
 // (a) Every way of reading gives the same records, and (b) written and read
 // back every record is the same.
 std::vector<ParishRecord> checkReading(std::string_view bytes, std::size_t odd, unsigned flags)
@@ -1043,16 +1075,7 @@ std::vector<ParishRecord> checkReading(std::string_view bytes, std::size_t odd, 
     expectSameRecords("readRecord and nextRecord taking turns", records, readMixed(bytes, odd, (flags & 16) != 0));
     checkSeek(bytes, odd, records, offsets);
 
-    // The same with the processor's baseline instructions only.
-    RegisterReader::useBaselineInstructions(true);
-    std::vector<std::uint64_t> baselineOffsets;
-    const std::vector<ParishRecord> baseline = readViews(bytes, odd, true, &baselineOffsets);
-    const std::vector<ParishRecord> baselineWhole = readViews(bytes, whole, false, nullptr);
-    RegisterReader::useBaselineInstructions(false);
-    expectSameRecords("atEnd + nextRecord, chosen buffer, baseline instructions", records, baseline);
-    expectSameRecords("nextRecord, default buffer, baseline instructions", records, baselineWhole);
-    if (baselineOffsets != offsets)
-        fail("offsets with baseline instructions", "they differ from readRecord's");
+    checkLineScan(bytes);
 
     const std::string copy = written(records);
     expectSameRecords("written and read back, readRecord", records, readReusing(copy, odd));

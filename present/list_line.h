@@ -63,10 +63,6 @@ void formatListText(const RecordView& record, std::string& text);
 
 // The list line of a record found at `offset` of the result file.
 ListLine formatListLine(const RecordView& record, std::uint64_t offset = 0);
-inline ListLine formatListLine(const ParishRecord& record, std::uint64_t offset = 0)
-{
-    return formatListLine(RecordView(record), offset);
-}
 
 // The column header shown above the list.
 std::string listHeader();

@@ -82,6 +82,20 @@ inline char lowerChar(char c)
     return static_cast<char>(codepage_detail::lowerTable[static_cast<unsigned char>(c)]);
 }
 
+// The bit that tells a lowered letter from its capital, where setting it in
+// a character lowers exactly that capital and nothing else (a-z, à-þ, š, œ,
+// ž); -1 for ÿ, whose capital Ÿ differs in more bits; 0 for a character that
+// only lowers from itself.
+inline int caseBit(char lowered)
+{
+    const auto c = static_cast<unsigned char>(lowered);
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+        return 0x20;
+    if (c == 0x9A || c == 0x9C || c == 0x9E)
+        return 0x10;
+    return c == 0xFF ? -1 : 0;
+}
+
 // Lowers every character of a Windows-1252 text with lowerChar.
 std::string lowered(std::string_view cp1252);
 

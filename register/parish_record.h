@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
 namespace ortelan {
@@ -40,8 +39,5 @@ struct ParishRecord {
 
     bool operator==(const ParishRecord&) const = default;
 };
-
-// A stable 64-bit fingerprint of all 13 fields, used to recognise a record again.
-std::uint64_t fingerprint(const ParishRecord& record);
 
 }  // namespace ortelan

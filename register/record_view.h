@@ -5,62 +5,51 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace ortelan {
 
-class RegisterReader;
-
-// The 13 fields of one record as views into storage owned elsewhere (the
-// reader's buffer or a ParishRecord); valid until that storage changes.
+// The 13 fields of one record as views into storage owned elsewhere: a
+// ParishRecord, or the reader's buffer holding the line the record was read
+// from. Valid until that storage changes. Every function that takes a record
+// takes a RecordView, so an owned record and a line from the database need no
+// code of their own.
 class RecordView {
 public:
     RecordView() = default;
-    explicit RecordView(const ParishRecord& record)
+
+    // The fields of an owned record.
+    RecordView(const ParishRecord& record);  // NOLINT(google-explicit-constructor): any record is a view
+
+    // A record as a line of 13 quoted fields holds it: the first three fields,
+    // and `rest`, the other ten as they stand from just after the fourth
+    // field's opening quote to just before the last field's closing quote,
+    // separated by '","' and holding no other double quote. `line` is the
+    // whole line, line end included, when it is exactly what the writer
+    // writes for these fields, and empty otherwise.
+    RecordView(std::string_view place, std::string_view district, std::string_view state, std::string_view rest,
+               std::string_view line)
+        : head_{place, district, state}, rest_(rest), line_(line)
     {
-        for (std::size_t i = 0; i < ParishRecord::fieldCount; ++i)
-            fields_[i] = record.field(i);
     }
 
-    std::string_view field(std::size_t index) const
-    {
-        if (index >= firstPending_)
-            completeFields();
-        return fields_[index];
-    }
-    std::string_view place() const { return fields_[0]; }
-    std::string_view district() const { return fields_[1]; }
-    std::string_view state() const { return fields_[2]; }
+    std::string_view place() const { return head_[0]; }
+    std::string_view district() const { return head_[1]; }
+    std::string_view state() const { return head_[2]; }
 
-    // Known to hold no double quote in any field (the reader took the record
-    // from a line of quoted fields).
-    bool quoteFree() const { return quoteFree_; }
+    // A field by its number in file order (0 is place); for all of them, fields() is quicker.
+    std::string_view field(std::size_t index) const;
+    std::array<std::string_view, ParishRecord::fieldCount> fields() const;
 
-    // The line the record was read from, line end included, when it is
-    // exactly the line the writer writes for these fields; empty otherwise.
+    // The line the record was read from, when the writer would write it so; empty otherwise.
     std::string_view line() const { return line_; }
 
-    ParishRecord toRecord() const
-    {
-        ParishRecord record;
-        for (std::size_t i = 0; i < ParishRecord::fieldCount; ++i)
-            record.field(i) = std::string(field(i));
-        return record;
-    }
+    ParishRecord toRecord() const;
 
 private:
-    friend class RegisterReader;
-
-    // Splits the fields from firstPending_ on out of rest_, which holds them
-    // as the reader found them: quoted fields separated by single commas,
-    // without the first field's opening and the last field's closing quote.
-    void completeFields() const;
-
-    mutable std::array<std::string_view, ParishRecord::fieldCount> fields_{};
-    mutable std::size_t firstPending_ = ParishRecord::fieldCount;
-    std::string_view rest_;
-    bool quoteFree_ = false;
+    std::array<std::string_view, 3> head_{};
+    const ParishRecord* record_ = nullptr;  // the other fields, when the view is of a record
+    std::string_view rest_;                 // or these, as the line holds them
     std::string_view line_;
 };
 

@@ -3,8 +3,6 @@
 #include "register/codepage.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -15,22 +13,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
-
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#include <emmintrin.h>
-#define ORTELAN_SSE2 1
-#endif
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
-#include <immintrin.h>
-#endif
-
-#if defined(__GNUC__) || defined(__clang__)
-#define ORTELAN_ALWAYS_INLINE inline __attribute__((always_inline))
-#elif defined(_MSC_VER)
-#define ORTELAN_ALWAYS_INLINE __forceinline
-#else
-#define ORTELAN_ALWAYS_INLINE inline
 #endif
 
 namespace ortelan {
@@ -54,166 +36,6 @@ const char* findItemEnd(const char* p, const char* end)
     while (p != end && !isItemEnd(*p))
         ++p;
     return p;
-}
-
-// The first double quote in [p, end), or nullptr. May look at up to 15 bytes
-// past `end`, which the reader's padding keeps inside its buffer.
-const char* findQuote(const char* p, const char* end)
-{
-#ifdef ORTELAN_SSE2
-    const __m128i quote = _mm_set1_epi8('"');
-    for (; p < end; p += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quote)));
-        if (mask) {
-            const char* hit = p + std::countr_zero(mask);
-            return hit < end ? hit : nullptr;
-        }
-    }
-    return nullptr;
-#else
-    return static_cast<const char*>(std::memchr(p, '"', end - p));
-#endif
-}
-
-// Where the double quotes and the commas are among the 64 bytes from p:
-// bit i stands for p[i].
-struct BlockMasks {
-    std::uint64_t quotes;
-    std::uint64_t commas;
-    std::uint64_t lineEnds;  // CR or LF
-};
-
-ORTELAN_ALWAYS_INLINE BlockMasks blockMasks(const char* p)
-{
-#ifdef ORTELAN_SSE2
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i comma = _mm_set1_epi8(',');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    BlockMasks masks{0, 0, 0};
-    for (int i = 0; i < 4; ++i) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-        const auto bits = [](__m128i m) {
-            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m)));
-        };
-        masks.quotes |= bits(_mm_cmpeq_epi8(chunk, quote)) << (16 * i);
-        masks.commas |= bits(_mm_cmpeq_epi8(chunk, comma)) << (16 * i);
-        masks.lineEnds |= bits(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))) << (16 * i);
-    }
-    return masks;
-#else
-    BlockMasks masks{0, 0, 0};
-    for (int i = 0; i < 64; ++i) {
-        masks.quotes |= static_cast<std::uint64_t>(p[i] == '"') << i;
-        masks.commas |= static_cast<std::uint64_t>(p[i] == ',') << i;
-        masks.lineEnds |= static_cast<std::uint64_t>(p[i] == '\r' || p[i] == '\n') << i;
-    }
-    return masks;
-#endif
-}
-
-ORTELAN_ALWAYS_INLINE int bitCount(std::uint64_t x)
-{
-#if defined(__POPCNT__)
-    return std::popcount(x);
-#else
-    // Without a population-count instruction in the baseline instruction set,
-    // std::popcount becomes a library call; this is quicker.
-    x = x - ((x >> 1) & 0x5555555555555555ull);
-    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return static_cast<int>((x * 0x0101010101010101ull) >> 56);
-#endif
-}
-
-// The mask of bits 0..n-1 (all bits for n >= 64, none for n <= 0).
-std::uint64_t lowBits(std::ptrdiff_t n)
-{
-    if (n <= 0)
-        return 0;
-    return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-}
-
-// The number of marked bits of a bit map in [from, to].
-template <bool hardwareCount>
-ORTELAN_ALWAYS_INLINE int countBitsIn(const std::uint64_t* map, std::size_t from, std::size_t to)
-{
-    const auto count = [](std::uint64_t x) {
-#if defined(__GNUC__) || defined(__clang__)
-        if constexpr (hardwareCount)
-            return __builtin_popcountll(x);
-#endif
-        return bitCount(x);
-    };
-    const std::size_t first = from / 64;
-    const std::size_t last = to / 64;
-    const std::uint64_t head = ~lowBits(static_cast<std::ptrdiff_t>(from % 64));
-    const std::uint64_t tail = lowBits(static_cast<std::ptrdiff_t>(to % 64 + 1));
-    if (first == last)
-        return count(map[first] & head & tail);
-    int total = count(map[first] & head) + count(map[last] & tail);
-    for (std::size_t w = first + 1; w < last; ++w)
-        total += count(map[w]);
-    return total;
-}
-
-// Whether a line from its opening quote `open` to the quote `close` before
-// its line end holds 26 quotes and, leaving room for the last field's opening
-// quote, twelve separators of which none overlaps another.
-template <bool hardwareCount>
-ORTELAN_ALWAYS_INLINE bool holdsCommonLineWith(const std::uint64_t* quotes, const std::uint64_t* separators,
-                                               const std::uint64_t* overlaps, std::size_t open, std::size_t close)
-{
-    constexpr int fieldCount = static_cast<int>(ParishRecord::fieldCount);
-    return countBitsIn<hardwareCount>(quotes, open, close) == 2 * fieldCount
-           && countBitsIn<hardwareCount>(separators, open + 1, close - 3) == fieldCount - 1
-           && countBitsIn<hardwareCount>(overlaps, open + 1, close - 3) == 0;
-}
-
-bool holdsCommonLinePortable(const std::uint64_t* quotes, const std::uint64_t* separators,
-                             const std::uint64_t* overlaps, std::size_t open, std::size_t close)
-{
-    return holdsCommonLineWith<false>(quotes, separators, overlaps, open, close);
-}
-
-using LineCheck = bool (*)(const std::uint64_t*, const std::uint64_t*, const std::uint64_t*, std::size_t,
-                           std::size_t);
-
-// The baseline x86-64 instruction set has no population count, so a library
-// routine would count; processors of the last fifteen years have one, and
-// the count is chosen once, when the program starts.
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
-__attribute__((target("popcnt"))) bool holdsCommonLineHardware(const std::uint64_t* quotes,
-                                                               const std::uint64_t* separators,
-                                                               const std::uint64_t* overlaps, std::size_t open,
-                                                               std::size_t close)
-{
-    return holdsCommonLineWith<true>(quotes, separators, overlaps, open, close);
-}
-
-const LineCheck bestLineCheck = __builtin_cpu_supports("popcnt") ? holdsCommonLineHardware : holdsCommonLinePortable;
-#else
-const LineCheck bestLineCheck = holdsCommonLinePortable;
-#endif
-LineCheck holdsCommonLine = bestLineCheck;
-
-// The first marked bit of a bit map at or after `from` and before `words`
-// words end, or false.
-ORTELAN_ALWAYS_INLINE bool firstBitFrom(const std::uint64_t* map, std::size_t words, std::size_t from,
-                                        std::size_t& found)
-{
-    std::size_t w = from / 64;
-    if (w >= words)
-        return false;
-    std::uint64_t bits = map[w] & ~lowBits(static_cast<std::ptrdiff_t>(from % 64));
-    while (bits == 0) {
-        if (++w >= words)
-            return false;
-        bits = map[w];
-    }
-    found = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
-    return true;
 }
 
 // What opening a file for reading found.
@@ -437,11 +259,8 @@ std::size_t wholeLinesBefore(const char* p, std::size_t n)
 }  // namespace
 
 RegisterReader::RegisterReader(std::size_t bufferSize, std::size_t encodingWindow)
-    : buffer_(std::max<std::size_t>(bufferSize, 1) + padding),
-      quoteBits_(capacity() / 64 + 2),
-      separatorBits_(capacity() / 64 + 2),
-      closeBits_(capacity() / 64 + 2),
-      overlapBits_(capacity() / 64 + 2),
+    : buffer_(std::max<std::size_t>(bufferSize, 1)),
+      lines_(buffer_.size(), maxFieldSize),
       window_(std::max<std::size_t>(encodingWindow, 1))
 {
 }
@@ -519,7 +338,7 @@ bool RegisterReader::seek(std::uint64_t offset)
         memory_ = memoryWhole_.substr(static_cast<std::size_t>(offset));
     }
     pos_ = len_ = 0;
-    bitsValid_ = false;
+    lines_.forget();
     consumed_ = offset;
     exhausted_ = false;
     return true;
@@ -695,14 +514,14 @@ bool RegisterReader::refill()
 {
     consumed_ += len_;
     pos_ = 0;
-    bitsValid_ = false;
+    lines_.forget();
     len_ = readInto(buffer_.data(), capacity());
     return len_ > 0;
 }
 
 bool RegisterReader::topUp()
 {
-    bitsValid_ = false;
+    lines_.forget();
     const std::size_t rest = len_ - pos_;
     if (pos_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + pos_, rest);
@@ -768,7 +587,7 @@ RegisterReader::ItemEnd RegisterReader::readItem(std::string& out)
                 return ItemEnd::EndOfInput;  // the quote never closes: the item is the rest
             const char* start = buffer_.data() + pos_;
             const char* end = buffer_.data() + len_;
-            const char* quote = findQuote(start, end);
+            const auto* quote = static_cast<const char*>(std::memchr(start, '"', static_cast<std::size_t>(end - start)));
             if (quote) {
                 appendCapped(out, start, quote);
                 pos_ = quote - buffer_.data() + 1;
@@ -834,170 +653,31 @@ ParishRecord RegisterReader::readRecord()
     return record;
 }
 
-namespace {
-
-// Marks the quotes, commas and line ends of every 64 bytes of the buffer.
-void markCharacters(const char* data, std::size_t length, std::uint64_t* quotes, std::uint64_t* commas,
-                    std::uint64_t* lineEnds)
-{
-    for (std::size_t w = 0; 64 * w < length; ++w) {
-        const BlockMasks masks = blockMasks(data + 64 * w);
-        quotes[w] = masks.quotes;
-        commas[w] = masks.commas;
-        lineEnds[w] = masks.lineEnds;
-    }
-}
-
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
-// The same 32 bytes at a time, on processors that can.
-__attribute__((target("avx2"))) void markCharactersWide(const char* data, std::size_t length, std::uint64_t* quotes,
-                                                        std::uint64_t* commas, std::uint64_t* lineEnds)
-{
-    const __m256i quote = _mm256_set1_epi8('"');
-    const __m256i comma = _mm256_set1_epi8(',');
-    const __m256i cr = _mm256_set1_epi8('\r');
-    const __m256i lf = _mm256_set1_epi8('\n');
-    const auto bits = [](__m256i low, __m256i high) __attribute__((target("avx2"))) {
-        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(low)))
-               | static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(high))) << 32;
-    };
-    for (std::size_t w = 0; 64 * w < length; ++w) {
-        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 64 * w));
-        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 64 * w + 32));
-        quotes[w] = bits(_mm256_cmpeq_epi8(low, quote), _mm256_cmpeq_epi8(high, quote));
-        commas[w] = bits(_mm256_cmpeq_epi8(low, comma), _mm256_cmpeq_epi8(high, comma));
-        lineEnds[w] = bits(_mm256_or_si256(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(low, lf)),
-                           _mm256_or_si256(_mm256_cmpeq_epi8(high, cr), _mm256_cmpeq_epi8(high, lf)));
-    }
-}
-
-using CharacterMarker = void (*)(const char*, std::size_t, std::uint64_t*, std::uint64_t*, std::uint64_t*);
-const CharacterMarker bestCharacterMarker = __builtin_cpu_supports("avx2") ? markCharactersWide : markCharacters;
-#else
-using CharacterMarker = void (*)(const char*, std::size_t, std::uint64_t*, std::uint64_t*, std::uint64_t*);
-const CharacterMarker bestCharacterMarker = markCharacters;
-#endif
-CharacterMarker markBufferCharacters = bestCharacterMarker;
-
-}  // namespace
-
-void RegisterReader::useBaselineInstructions(bool baseline)
-{
-    holdsCommonLine = baseline ? holdsCommonLinePortable : bestLineCheck;
-    markBufferCharacters = baseline ? markCharacters : bestCharacterMarker;
-}
-
-namespace {
-
-}  // namespace
-
-void RegisterReader::computeBits()
-{
-    const std::size_t words = (len_ + 63) / 64;
-    std::uint64_t* const quotes = quoteBits_.data();
-    std::uint64_t* const separators = separatorBits_.data();
-    std::uint64_t* const closes = closeBits_.data();
-    std::uint64_t* const overlaps = overlapBits_.data();
-    // Commas go into the separators' map and line ends into the closes' map
-    // first; the second pass turns them into what their names say.
-    markBufferCharacters(buffer_.data(), len_, quotes, separators, closes);
-    if (words > 0) {
-        const std::uint64_t valid = lowBits(static_cast<std::ptrdiff_t>(len_ - 64 * (words - 1)));
-        quotes[words - 1] &= valid;
-        separators[words - 1] &= valid;
-        closes[words - 1] &= valid;
-    }
-    quotes[words] = separators[words] = closes[words] = overlaps[words] = 0;
-    for (std::size_t w = 0; w < words; ++w) {
-        const std::uint64_t commaNext = separators[w] >> 1 | separators[w + 1] << 63;
-        const std::uint64_t lineEndNext = closes[w] >> 1 | closes[w + 1] << 63;
-        const std::uint64_t quoteNextButOne = quotes[w] >> 2 | quotes[w + 1] << 62;
-        separators[w] = quotes[w] & commaNext & quoteNextButOne;
-        closes[w] = quotes[w] & lineEndNext;
-    }
-    for (std::size_t w = 0; w < words; ++w)
-        overlaps[w] = separators[w] & (separators[w] >> 2 | separators[w + 1] << 62);
-    bitWords_ = words;
-    bitsValid_ = true;
-}
-
-// Takes a line of exactly 13 quoted fields separated by single commas and
-// ended by a line end (or the end of the input) straight from the buffer. Any
-// other line is left to readRecord, which reads it the same way byte for byte.
-//
-// Bit maps of the buffer, made once per fill, mark its double quotes, the
-// separators '","', the quotes followed by a line end and the separators that
-// overlap another ('",","'). From the line's opening quote to the first quote
-// followed by a line end, a common line holds exactly 26 quotes and twelve
-// separators that do not overlap: then every quote is an opening or closing
-// quote of one of the 13 fields, and nothing else stands between them.
-RegisterReader::Scan RegisterReader::scanCommonLine(RecordView& view)
-{
-    const char* const data = buffer_.data();
-    const std::size_t open = pos_;
-    if (data[open] != '"')
-        return Scan::NotCommon;
-    const Scan incomplete = exhausted_ ? Scan::NotCommon : Scan::NeedMore;
-    if (!bitsValid_)
-        computeBits();
-    const std::uint64_t* const quotes = quoteBits_.data();
-    const std::uint64_t* const separators = separatorBits_.data();
-
-    std::size_t close = 0;
-    if (!firstBitFrom(closeBits_.data(), bitWords_, open + 1, close)) {
-        // The last line of the input may end without a line end.
-        if (!exhausted_ || data[len_ - 1] != '"' || len_ - 1 <= open)
-            return incomplete;
-        close = len_ - 1;
-    }
-    const std::size_t span = close - open;
-    if (span < 3 * ParishRecord::fieldCount - 2 || span >= maxFieldSize)
-        return Scan::NotCommon;
-    if (!holdsCommonLine(quotes, separators, overlapBits_.data(), open, close))
-        return Scan::NotCommon;
-
-    std::size_t after = close + 1;
-    bool crLf = false;
-    if (after < len_ && data[after] == '\r') {
-        ++after;
-        if (after == len_ && !exhausted_)
-            return Scan::NeedMore;  // an LF may follow
-        if (after < len_ && data[after] == '\n') {
-            ++after;
-            crLf = true;
-        }
-    } else if (after < len_) {
-        ++after;  // LF
-    }
-
-    std::array<std::size_t, 3> first{};
-    std::size_t from = open + 1;
-    for (std::size_t& separator : first) {
-        firstBitFrom(separators, bitWords_, from, separator);
-        from = separator + 1;
-    }
-    const auto text = [data](std::size_t begin, std::size_t end) {
-        return std::string_view(data + begin, end - begin);
-    };
-    view.fields_[0] = text(open + 1, first[0]);
-    view.fields_[1] = text(first[0] + 3, first[1]);
-    view.fields_[2] = text(first[1] + 3, first[2]);
-    view.rest_ = text(first[2] + 3, close);
-    view.firstPending_ = 3;
-    view.quoteFree_ = true;
-    // Written back as it stands when it already has the writer's CR LF.
-    view.line_ = crLf ? text(open, after) : std::string_view();
-    pos_ = after;
-    return Scan::Found;
-}
-
-bool RegisterReader::readCommonLine(RecordView& view)
+bool RegisterReader::readCommonLine(RecordView& view, const RecordFilter* filter)
 {
     for (;;) {
-        switch (scanCommonLine(view)) {
-        case Scan::Found: return true;
-        case Scan::NotCommon: return false;
-        case Scan::NeedMore:
+        const std::size_t from = pos_;
+        CommonLine line;
+        switch (lines_.scan(std::string_view(buffer_.data(), len_), pos_, exhausted_, filter, line)) {
+        case LineScan::Result::Common: {
+            const auto text = [this](std::size_t begin, std::size_t end) {
+                return std::string_view(buffer_.data() + begin, end - begin);
+            };
+            const auto& [first, second, third] = line.separators;
+            view = RecordView(text(line.begin + 1, first), text(first + 3, second), text(second + 3, third),
+                              text(third + 3, line.close), line.crLf ? text(line.begin, line.end) : std::string_view());
+            pos_ = line.end;
+            return true;
+        }
+        case LineScan::Result::Other:
+            pos_ = line.begin;
+            if (pos_ == from)
+                return false;
+            if (atEnd())
+                return false;
+            break;
+        case LineScan::Result::NeedMore:
+            pos_ = line.begin;
             if ((pos_ == 0 && len_ == capacity()) || !topUp())
                 return false;
             break;
@@ -1005,12 +685,14 @@ bool RegisterReader::readCommonLine(RecordView& view)
     }
 }
 
-bool RegisterReader::nextRecord(RecordView& view)
+bool RegisterReader::nextRecord(RecordView& view, const RecordFilter* filter)
 {
     if (atEnd())
         return false;
-    if (readCommonLine(view))
+    if (readCommonLine(view, filter))
         return true;
+    if (atEnd())
+        return false;  // only records the filter did not want were left
     readRecord(scratch_);
     view = RecordView(scratch_);  // no line: the writer lays it out anew
     return true;
@@ -1024,7 +706,7 @@ Outcome RegisterReader::close()
     }
     memory_ = memoryWhole_ = {};
     pos_ = len_ = 0;
-    bitsValid_ = false;
+    lines_.forget();
     checkEncoding_ = false;
     lineCode_ = LineCode::Undecided;
     lineRest_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "register/line_scan.h"
 #include "register/outcome.h"
 #include "register/parish_record.h"
 #include "register/record_view.h"
@@ -93,8 +94,10 @@ public:
 
     // Reads the next record as views that stay valid until the next call;
     // false at the end. Gives exactly what readRecord gives, but the common
-    // line of 13 quoted fields is taken straight from the buffer.
-    bool nextRecord(RecordView& view);
+    // line of 13 quoted fields is taken straight from the buffer. With a
+    // filter, records of lines of quoted fields that it does not want may be
+    // passed over; every other record is given.
+    bool nextRecord(RecordView& view, const RecordFilter* filter = nullptr);
 
     // Asks `keepReading` before each block of the input is read, with the
     // number of the input's bytes read so far; when it answers false, the
@@ -106,15 +109,8 @@ public:
     // Closes the input. Reports a read error met on the way, if any.
     Outcome close();
 
-    // Makes every reader use only the processor's baseline instructions
-    // rather than the wider ones it was found to have (for tests, which must
-    // see both give the same records), or goes back to the best.
-    static void useBaselineInstructions(bool baseline);
-
 private:
-    enum class Scan { Found, NotCommon, NeedMore };
-
-    std::size_t capacity() const { return buffer_.size() - padding; }
+    std::size_t capacity() const { return buffer_.size(); }
     std::size_t readInto(char* target, std::size_t size);
     std::size_t readSource(char* target, std::size_t size);
     std::size_t convertInto(char* target, std::size_t size);
@@ -128,13 +124,7 @@ private:
     enum class ItemEnd { Comma, LineEnd, EndOfInput };
     ItemEnd consumeItemEnd();
     ItemEnd readItem(std::string& out);
-    void computeBits();
-    Scan scanCommonLine(RecordView& view);
-    bool readCommonLine(RecordView& view);
-
-    // Room after the data so that the 64-byte masks taken near its end stay
-    // inside the buffer.
-    static constexpr std::size_t padding = 128;
+    bool readCommonLine(RecordView& view, const RecordFilter* filter);
 
     std::vector<char> buffer_;
     std::size_t pos_ = 0;
@@ -142,16 +132,7 @@ private:
     std::uint64_t consumed_ = 0;  // bytes of the input before buffer_[0]
     bool exhausted_ = true;
 
-    // One bit per byte of the buffer: where its double quotes are, where a
-    // separator '","' begins, which quotes a line end follows, and which
-    // separators overlap the next one. Made when the common-line path first
-    // needs them after the buffer changed.
-    std::vector<std::uint64_t> quoteBits_;
-    std::vector<std::uint64_t> separatorBits_;
-    std::vector<std::uint64_t> closeBits_;
-    std::vector<std::uint64_t> overlapBits_;
-    std::size_t bitWords_ = 0;
-    bool bitsValid_ = false;
+    LineScan lines_;  // finds the common lines in buffer_
 
     std::FILE* file_ = nullptr;
     std::filesystem::path path_;

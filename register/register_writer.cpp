@@ -87,17 +87,18 @@ void appendRecordLine(std::string& out, const RecordView& record)
         out.append(record.line());
         return;
     }
+    const auto fields = record.fields();
     std::size_t length = ParishRecord::fieldCount * 3 + 1;  // quotes, commas, CR LF
-    for (std::size_t i = 0; i < ParishRecord::fieldCount; ++i)
-        length += record.field(i).size();
+    for (const std::string_view value : fields)
+        length += value.size();
     const std::size_t start = out.size();
     out.resize(start + length);
     char* p = out.data() + start;
     for (std::size_t i = 0; i < ParishRecord::fieldCount; ++i) {
-        const std::string_view value = record.field(i);
+        const std::string_view value = fields[i];
         if (i > 0)
             *p++ = ',';
-        const bool bare = !record.quoteFree() && value.find('"') != std::string_view::npos;
+        const bool bare = value.find('"') != std::string_view::npos;
         if (!bare)
             *p++ = '"';
         if (!value.empty())

@@ -40,7 +40,6 @@ public:
 
     // Appends one record as one line. Returns false once writing has failed.
     bool writeRecord(const RecordView& record);
-    bool writeRecord(const ParishRecord& record) { return writeRecord(RecordView(record)); }
 
     // Writes out what is buffered, closes the new file and puts it in place
     // under the file's name. Reports the first failure met since create();
@@ -76,9 +75,5 @@ bool isNewFileName(const std::filesystem::path& fileName, std::string_view name)
 
 // Appends the line the writer writes for a record, CR LF included.
 void appendRecordLine(std::string& out, const RecordView& record);
-inline void appendRecordLine(std::string& out, const ParishRecord& record)
-{
-    appendRecordLine(out, RecordView(record));
-}
 
 }  // namespace ortelan

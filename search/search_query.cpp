@@ -2,6 +2,8 @@
 
 #include "register/codepage.h"
 
+#include <cstring>
+
 namespace ortelan {
 
 std::string_view kindName(QueryKind kind)
@@ -41,26 +43,69 @@ QueryKind queryKind(const SearchQuery& query)
     return query.stateText.empty() ? QueryKind::PlaceAddition : QueryKind::PlaceAdditionState;
 }
 
+namespace {
+
+// Packs the first `size` characters of a text (1 to 8) into a word in fixed
+// places, some twice, reading only those characters.
+std::uint64_t packed(const char* text, std::size_t size)
+{
+    if (size >= 4) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, text, 4);
+        std::memcpy(&tail, text + size - 4, 4);
+        return head | static_cast<std::uint64_t>(tail) << 32;
+    }
+    const auto byte = [text](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])); };
+    return byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16;
+}
+
+}  // namespace
+
+FoldedText::FoldedText(std::string lowered) : lowered_(std::move(lowered))
+{
+    const std::size_t size = lowered_.size();
+    if (size == 0 || size > 8)
+        return;
+    std::string fold(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        const int bit = caseBit(lowered_[i]);
+        if (bit < 0)
+            return;
+        fold[i] = static_cast<char>(bit);
+    }
+    inOneWord_ = true;
+    word_ = packed(lowered_.data(), size);
+    fold_ = packed(fold.data(), size);
+}
+
+bool FoldedText::begins(std::string_view text) const
+{
+    const std::size_t size = lowered_.size();
+    if (text.size() < size)
+        return false;
+    if (size == 0)
+        return true;
+    if (inOneWord_)
+        return (packed(text.data(), size) | fold_) == word_;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (lowerChar(text[i]) != lowered_[i])
+            return false;
+    }
+    return true;
+}
+
 RecordMatcher::RecordMatcher(const SearchQuery& query)
     : kind_(queryKind(query)),
       mode_(query.mode),
       matchesNothing_(query.holdsForeignCharacter),
-      placeLowered_(lowered(query.placeText)),
+      checksState_(kind_ == QueryKind::PlaceState || kind_ == QueryKind::PlaceAdditionState),
+      checksAddition_(kind_ == QueryKind::PlaceAddition || kind_ == QueryKind::PlaceAdditionState),
+      place_(lowered(query.placeText)),
       addition_(query.addition),
       additionLowered_(lowered(query.addition)),
-      stateLowered_(lowered(query.stateText))
+      state_(lowered(query.stateText))
 {
-}
-
-bool RecordMatcher::begins(std::string_view place) const
-{
-    if (place.size() < placeLowered_.size())
-        return false;
-    for (std::size_t i = 0; i < placeLowered_.size(); ++i) {
-        if (lowerChar(place[i]) != placeLowered_[i])
-            return false;
-    }
-    return true;
 }
 
 bool RecordMatcher::occurs(std::string_view place, std::string_view text)
@@ -70,24 +115,30 @@ bool RecordMatcher::occurs(std::string_view place, std::string_view text)
     return text.empty() || place.find(text) != std::string_view::npos;
 }
 
-bool RecordMatcher::operator()(std::string_view place, std::string_view state) const
+RequiredText RecordMatcher::requiredText() const
 {
     if (matchesNothing_)
-        return false;
-    const bool placeMatches = mode_ == MatchMode::Begins ? begins(place) : occurs(place, placeLowered_);
-    if (!placeMatches)
-        return false;
+        return {};
+    if (mode_ == MatchMode::Contains)
+        return {place_.lowered(), false};
+    if (checksAddition_)
+        return {addition_, false};
+    // The longer of the two texts compared in any case, which is likely
+    // found on fewer lines.
+    const std::string& place = place_.lowered();
+    const std::string& state = state_.lowered();
+    if (checksState_ && state.size() > place.size())
+        return {state, true};
+    return {place, true};
+}
 
-    if (kind_ == QueryKind::PlaceState || kind_ == QueryKind::PlaceAdditionState) {
-        if (state.size() != stateLowered_.size())
-            return false;
-        for (std::size_t i = 0; i < state.size(); ++i) {
-            if (lowerChar(state[i]) != stateLowered_[i])
-                return false;
-        }
-    }
-
-    if (kind_ == QueryKind::PlaceAddition || kind_ == QueryKind::PlaceAdditionState) {
+bool RecordMatcher::operator()(std::string_view place, std::string_view state) const
+{
+    if (matchesNothing_ || (checksState_ && !state_.equals(state)))
+        return false;
+    if (mode_ == MatchMode::Begins ? !place_.begins(place) : !occurs(place, place_.lowered()))
+        return false;
+    if (checksAddition_) {
         if (!occurs(place, addition_))
             return false;
         if (kind_ == QueryKind::PlaceAdditionState && mode_ == MatchMode::Contains
@@ -97,7 +148,7 @@ bool RecordMatcher::operator()(std::string_view place, std::string_view state) c
     return true;
 }
 
-bool matches(const SearchQuery& query, const ParishRecord& record)
+bool matches(const SearchQuery& query, const RecordView& record)
 {
     return RecordMatcher(query)(record);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "register/parish_record.h"
+#include "register/record_filter.h"
+#include "register/record_view.h"
+
+#include <cstdint>
 
 #include <string>
 #include <string_view>
@@ -41,29 +44,54 @@ SearchQuery queryFromUtf8(std::string_view placeText, std::string_view addition,
 // spaces only is not empty.
 QueryKind queryKind(const SearchQuery& query);
 
+// A lowered text prepared for comparing the start of other texts with it in
+// any case: up to eight characters in one masked compare of a word.
+class FoldedText {
+public:
+    explicit FoldedText(std::string lowered);
+
+    // Whether `text` begins with the lowered text, once lowered itself.
+    bool begins(std::string_view text) const;
+    // Whether `text`, lowered, is the lowered text.
+    bool equals(std::string_view text) const { return text.size() == lowered_.size() && begins(text); }
+
+    const std::string& lowered() const { return lowered_; }
+
+private:
+    std::string lowered_;
+    bool inOneWord_ = false;
+    std::uint64_t word_ = 0;  // the lowered text packed as texts are packed
+    std::uint64_t fold_ = 0;  // the bits to set in a packed text to lower it
+};
+
 // The match rules, prepared once for a query and applied to many records.
 // Only the record's place and state are looked at.
-class RecordMatcher {
+class RecordMatcher final : public RecordFilter {
 public:
     explicit RecordMatcher(const SearchQuery& query);
 
     bool operator()(std::string_view place, std::string_view state) const;
-    bool operator()(const ParishRecord& record) const { return (*this)(record.place, record.state); }
+    bool operator()(const RecordView& record) const { return (*this)(record.place(), record.state()); }
+
+    // Text that the place or the state of every matching record holds.
+    RequiredText requiredText() const override;
+    bool wants(std::string_view place, std::string_view state) const override { return (*this)(place, state); }
 
 private:
-    bool begins(std::string_view place) const;
     static bool occurs(std::string_view place, std::string_view text);
 
     QueryKind kind_;
     MatchMode mode_;
     bool matchesNothing_;
-    std::string placeLowered_;
+    bool checksState_;
+    bool checksAddition_;
+    FoldedText place_;
     std::string addition_;
     std::string additionLowered_;
-    std::string stateLowered_;
+    FoldedText state_;
 };
 
 // Whether a record matches a query (the same rules as RecordMatcher).
-bool matches(const SearchQuery& query, const ParishRecord& record);
+bool matches(const SearchQuery& query, const RecordView& record);
 
 }  // namespace ortelan

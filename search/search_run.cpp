@@ -35,8 +35,8 @@ SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folde
     RecordView record;
     std::size_t hitCount = 0;
     bool writeFailed = false;
-    while (reader.nextRecord(record)) {
-        if (matcher(record.place(), record.state())) {
+    while (reader.nextRecord(record, &matcher)) {
+        if (matcher(record)) {
             if (!writer.writeRecord(record)) {
                 writeFailed = true;
                 break;

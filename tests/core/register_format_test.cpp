@@ -159,15 +159,10 @@ TEST(RegisterWrite, everyRecordTheReaderProducesSurvivesTheRoundTrip)
 }
 
 // Lines of quoted fields with every kind of small damage: the fast reading of
-// common lines must give exactly what the item-by-item reading gives, with
-// the processor's wider instructions and with the baseline ones alike.
-class CommonLines : public testing::TestWithParam<bool> {
-protected:
-    void SetUp() override { RegisterReader::useBaselineInstructions(GetParam()); }
-    void TearDown() override { RegisterReader::useBaselineInstructions(false); }
-};
-
-TEST_P(CommonLines, readTheSameEitherWay)
+// common lines must give exactly what the item-by-item reading gives (ctest
+// runs this with the processor's wider instructions and with the baseline
+// ones).
+TEST(CommonLines, readTheSameEitherWay)
 {
     std::mt19937 random(7);
     const std::string damage = std::string("\"\",\r\n \t\0x", 9);
@@ -187,11 +182,6 @@ TEST_P(CommonLines, readTheSameEitherWay)
             << "buffer " << bufferSize << " input " << testing::PrintToString(input);
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Instructions, CommonLines, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("baseline") : std::string("best");
-                         });
 
 // An item longer than any field (a quote that never closes, binary data) is
 // cut, so that memory stays small; the records around it are whole.

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "register/record_filter.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ortelan {
+
+// Which of the processor's instructions the line scan uses.
+enum class Instructions {
+    Baseline,  // only what every processor of the platform has
+    Wide,      // 32 bytes at a time (x86-64 with AVX2)
+};
+
+// The widest instructions this processor has, decided once per run: the
+// baseline when the environment variable ORTELAN_BASELINE_INSTRUCTIONS is set
+// (so that both can be compared on one machine).
+Instructions chosenInstructions();
+
+// Where a common line lies in the bytes: offsets from their start.
+struct CommonLine {
+    std::size_t begin = 0;                    // its opening quote
+    std::array<std::size_t, 3> separators{};  // the '","' after the first three fields
+    std::size_t close = 0;                    // its last field's closing quote
+    std::size_t end = 0;                      // just past its line end
+    bool crLf = false;                        // ended by CR LF, as the writer ends a line
+};
+
+// Finds common lines in a buffer of the register format: 13 fields in double
+// quotes separated by single commas, ended by CR LF, LF, CR or the end of the
+// input. Such a line is one record whatever else the format allows, so the
+// reader takes it straight from its buffer and reads every other line item by
+// item.
+//
+// Once per buffer it marks, 64 bytes to a word, every separator '","' and
+// every "stop": a quote followed by a line end, or a quote that is not one of
+// a separator's (a line's opening quote, or a stray one). From a line's
+// opening quote, when the first stop is a quote followed by a line end and
+// neither quote is one of a separator's, the line is quoted items separated
+// by single commas, and its record ends at that line end; with twelve
+// separators it is common.
+class LineScan {
+public:
+    enum class Result {
+        Common,    // `line` is a common line
+        Other,     // the line at line.begin is not common (or no line starts there)
+        NeedMore,  // whether the line at line.begin is common depends on bytes not yet in the buffer
+    };
+
+    // For buffers of up to `capacity` bytes; a line longer than
+    // `longestField` is never common, so that no field is longer.
+    LineScan(std::size_t capacity, std::size_t longestField, Instructions instructions = chosenInstructions());
+
+    // To be called whenever the buffer's bytes change.
+    void forget() { marked_ = false; }
+
+    // Looks at the line that starts at `from` in `bytes`; `inputEnds` tells
+    // that nothing follows them. With a filter, lines of quoted items whose
+    // record the filter does not want are passed over, and line.begin tells
+    // where the line looked at last begins.
+    Result scan(std::string_view bytes, std::size_t from, bool inputEnds, const RecordFilter* filter,
+                CommonLine& line);
+
+private:
+    void mark(std::string_view bytes);
+    static bool canLookFor(const RequiredText& required);
+    bool holds(std::size_t open, std::size_t close) const;
+    std::size_t nextLineWithHit(std::string_view bytes, std::size_t from) const;
+
+    Instructions instructions_;
+    std::size_t longestField_;
+    bool marked_ = false;
+    std::vector<std::uint64_t> separators_;  // bit i of word w: a '","' begins at 64 w + i
+    std::vector<std::uint64_t> stops_;       // the same for a stop
+    std::vector<std::uint64_t> hits_;        // the same for the text a wanted line holds
+    std::string hitText_;
+    bool anyCase_ = false;
+};
+
+}  // namespace ortelan
