@@ -14,6 +14,11 @@
 #include <immintrin.h>
 #define ORTELAN_AVX2 1
 #endif
+#if defined(__GNUC__) || defined(__clang__)
+#define ORTELAN_INLINE inline __attribute__((always_inline))
+#else
+#define ORTELAN_INLINE inline
+#endif
 
 namespace ortelan {
 
@@ -159,9 +164,11 @@ inline void markAll(std::string_view bytes, const Maps& maps, Needle needle)
         lastSeparators = m.separators;
     }
     // Marks past the end, so that a search for one ends there.
-    separatorMap[words] = stopMap[words] = ~std::uint64_t{0};
-    if constexpr (looking)
-        hitMap[words] = ~std::uint64_t{0};
+    for (std::size_t w = words; w < words + 3; ++w) {
+        separatorMap[w] = stopMap[w] = ~std::uint64_t{0};
+        if constexpr (looking)
+            hitMap[w] = ~std::uint64_t{0};
+    }
 }
 
 void markBaseline(std::string_view bytes, const Maps& maps, const Needle* needle)
@@ -213,6 +220,16 @@ std::size_t at(std::size_t word, std::uint64_t bits)
     return 64 * word + static_cast<std::size_t>(std::countr_zero(bits));
 }
 
+// The first marked bit at or after `from` (the maps end in marked words).
+ORTELAN_INLINE std::size_t firstFrom(const std::uint64_t* map, std::size_t from)
+{
+    std::size_t w = from / 64;
+    std::uint64_t bits = map[w] & ~lowBits(from % 64);
+    while (bits == 0)
+        bits = map[++w];
+    return at(w, bits);
+}
+
 }  // namespace
 
 Instructions chosenInstructions()
@@ -226,9 +243,9 @@ Instructions chosenInstructions()
 LineScan::LineScan(std::size_t capacity, std::size_t longestField, Instructions instructions)
     : instructions_(instructions == Instructions::Wide && wideAvailable() ? Instructions::Wide : Instructions::Baseline),
       longestField_(longestField),
-      separators_(capacity / 64 + 2),
-      stops_(capacity / 64 + 2),
-      hits_(capacity / 64 + 2)
+      separators_(capacity / 64 + 4),
+      stops_(capacity / 64 + 4),
+      hits_(capacity / 64 + 4)
 {
 }
 
@@ -254,27 +271,14 @@ void LineScan::mark(std::string_view bytes)
 #endif
         markBaseline(bytes, maps, lookingFor);
     marked_ = true;
-    if (text.empty())
-        return;
-
-    // Only the text's first and last character were compared.
-    const std::size_t words = (bytes.size() + 63) / 64;
-    for (std::size_t w = 0; w < words; ++w) {
-        for (std::uint64_t bits = hits_[w]; bits != 0; bits &= bits - 1) {
-            const std::size_t hit = at(w, bits);
-            bool same = hit + text.size() <= bytes.size();
-            for (std::size_t i = 0; same && i < text.size(); ++i)
-                same = (anyCase_ ? lowerChar(bytes[hit + i]) : bytes[hit + i]) == text[i];
-            if (!same)
-                hits_[w] &= ~(std::uint64_t{1} << (hit % 64));
-        }
-    }
 }
 
+// Whether the text may begin from just after the opening quote on, with room
+// for it before the closing quote. Only its first and last character were
+// compared: a line that does not hold it after all is still wanted or not by
+// the filter.
 bool LineScan::holds(std::size_t open, std::size_t close) const
 {
-    // A hit from just after the opening quote on, with room for the text
-    // before the closing quote.
     const std::size_t from = open + 1;
     if (close < from + hitText_.size())
         return false;
@@ -293,20 +297,12 @@ std::size_t LineScan::nextLineWithHit(std::string_view bytes, std::size_t from) 
 {
     const char* const data = bytes.data();
     const std::size_t length = bytes.size();
-    std::size_t w = from / 64;
-    std::uint64_t bits = hits_[w] & ~lowBits(from % 64);
-    while (bits == 0)
-        bits = hits_[++w];
-    const std::size_t hit = at(w, bits);
+    const std::size_t hit = firstFrom(hits_.data(), from);
     // Passes over plain lines: from an opening quote, the first stop is the
     // closing quote right before the line end, and neither is one of a
     // separator's. Each is one record, which holds no hit.
     while (from < length && data[from] == '"') {
-        w = (from + 1) / 64;
-        bits = stops_[w] & ~lowBits((from + 1) % 64);
-        while (bits == 0)
-            bits = stops_[++w];
-        const std::size_t close = at(w, bits);
+        const std::size_t close = firstFrom(stops_.data(), from + 1);
         if (close >= hit || close + 1 >= length || !isLineEnd(data[close + 1]) || data[from + 1] == ','
             || data[close - 1] == ',')
             break;
@@ -344,11 +340,7 @@ LineScan::Result LineScan::scan(std::string_view bytes, std::size_t from, bool i
         if (open >= length || data[open] != '"')
             return Result::Other;
 
-        std::size_t w = (open + 1) / 64;
-        std::uint64_t bits = stops[w] & ~lowBits((open + 1) % 64);
-        while (bits == 0)
-            bits = stops[++w];
-        const std::size_t close = at(w, bits);
+        const std::size_t close = firstFrom(stops, open + 1);
         std::size_t end = close + 1;
         bool crLf = false;
         if (end >= length) {
@@ -381,8 +373,8 @@ LineScan::Result LineScan::scan(std::string_view bytes, std::size_t from, bool i
             continue;
         }
 
-        w = open / 64;
-        bits = separators[w] & ~lowBits(open % 64);
+        std::size_t w = open / 64;
+        std::uint64_t bits = separators[w] & ~lowBits(open % 64);
         std::array<std::size_t, 3> first;
         for (std::size_t& separator : first) {
             while (bits == 0)
