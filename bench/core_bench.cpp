@@ -1,6 +1,6 @@
 // Speed of the core: the search run for the three benchmark queries, the
-// reader alone, and reading back a large result file for the list and for a
-// pick.
+// reader alone, its line scan alone with either instruction set, and reading
+// back a large result file for the list and for a pick.
 //
 //   core_bench [--register_dir=DIR] [Google Benchmark flags]
 //
@@ -13,6 +13,7 @@
 
 #include "present/list_line.h"
 #include "present/record_details.h"
+#include "register/line_scan.h"
 #include "register/register_files.h"
 #include "register/register_reader.h"
 #include "search/search_run.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 using namespace ortelan;
@@ -136,6 +138,52 @@ void readerNextInMemory(benchmark::State& state, std::size_t records)
     setRates(state, bytes.size(), records);
 }
 
+// The line scan alone over the database in memory, fill by fill as the
+// reader hands it over, with either instruction set: what the hand-written
+// vector code gains. With a query it passes over the lines the query's
+// matcher does not want; a line that is not common is passed over to its
+// line end, where the reader would read it item by item.
+void lineScan(benchmark::State& state, Instructions instructions, const SearchQuery* query)
+{
+    const auto file = databasePath(bench::databaseFolder(largeDatabase));
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string_view all = bytes;
+    const std::optional<RecordMatcher> matcher = query ? std::optional<RecordMatcher>(*query) : std::nullopt;
+    constexpr std::size_t fill = RegisterReader::defaultBufferSize;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        LineScan scan(fill, RegisterReader::maxFieldSize, instructions);
+        found = 0;
+        std::size_t start = 0;
+        while (start < all.size()) {
+            const std::string_view window = all.substr(start, fill);
+            const bool ends = start + window.size() == all.size();
+            scan.forget();
+            std::size_t pos = 0;
+            CommonLine line;
+            for (;;) {
+                const LineScan::Result result = scan.scan(window, pos, ends, matcher ? &*matcher : nullptr, line);
+                if (result == LineScan::Result::NeedMore)
+                    break;
+                if (result == LineScan::Result::Common) {
+                    ++found;
+                    pos = line.end;
+                    continue;
+                }
+                const std::size_t lineEnd = window.find('\n', line.begin);
+                pos = lineEnd == std::string_view::npos ? window.size() : lineEnd + 1;
+                if (pos >= window.size())
+                    break;
+            }
+            start += pos > 0 ? pos : window.size();
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    setRates(state, bytes.size(), largeDatabase);
+    state.counters["lines"] = static_cast<double>(found);
+}
+
 // The list lines of a result file, as the window fills its list.
 void resultLines(benchmark::State& state)
 {
@@ -197,6 +245,24 @@ void registerAll()
                                      [records](benchmark::State& state) { readerNextInMemory(state, records); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+    }
+    for (const Instructions instructions : {Instructions::Baseline, Instructions::Wide}) {
+        const std::string set = instructions == Instructions::Wide ? "wide" : "baseline";
+        const std::string size = "/records:" + std::to_string(largeDatabase);
+        benchmark::RegisterBenchmark(("lineScan/" + set + size).c_str(),
+                                     [instructions](benchmark::State& state) {
+                                         lineScan(state, instructions, nullptr);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        for (const auto& named : bench::queries()) {
+            benchmark::RegisterBenchmark(("lineScan/" + set + "/" + std::string(named.name) + size).c_str(),
+                                         [instructions, query = named.query](benchmark::State& state) {
+                                             lineScan(state, instructions, &query);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
     }
     const std::string size = "/records:" + std::to_string(resultRecords);
     benchmark::RegisterBenchmark(("readResultLines" + size).c_str(), resultLines)
