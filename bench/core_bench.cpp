@@ -143,9 +143,9 @@ void readerNextInMemory(benchmark::State& state, std::size_t records)
 // vector code gains. With a query it passes over the lines the query's
 // matcher does not want; a line that is not common is passed over to its
 // line end, where the reader would read it item by item.
-void lineScan(benchmark::State& state, Instructions instructions, const SearchQuery* query)
+void lineScan(benchmark::State& state, std::size_t records, Instructions instructions, const SearchQuery* query)
 {
-    const auto file = databasePath(bench::databaseFolder(largeDatabase));
+    const auto file = databasePath(bench::databaseFolder(records));
     std::ifstream in(file, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const std::string_view all = bytes;
@@ -180,7 +180,7 @@ void lineScan(benchmark::State& state, Instructions instructions, const SearchQu
         }
         benchmark::DoNotOptimize(found);
     }
-    setRates(state, bytes.size(), largeDatabase);
+    setRates(state, bytes.size(), records);
     state.counters["lines"] = static_cast<double>(found);
 }
 
@@ -246,22 +246,24 @@ void registerAll()
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
-    for (const Instructions instructions : {Instructions::Baseline, Instructions::Wide}) {
-        const std::string set = instructions == Instructions::Wide ? "wide" : "baseline";
-        const std::string size = "/records:" + std::to_string(largeDatabase);
-        benchmark::RegisterBenchmark(("lineScan/" + set + size).c_str(),
-                                     [instructions](benchmark::State& state) {
-                                         lineScan(state, instructions, nullptr);
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        for (const auto& named : bench::queries()) {
-            benchmark::RegisterBenchmark(("lineScan/" + set + "/" + std::string(named.name) + size).c_str(),
-                                         [instructions, query = named.query](benchmark::State& state) {
-                                             lineScan(state, instructions, &query);
+    for (const std::size_t records : {smallDatabase, largeDatabase}) {
+        const std::string size = "/records:" + std::to_string(records);
+        for (const Instructions instructions : {Instructions::Baseline, Instructions::Wide}) {
+            const std::string set = instructions == Instructions::Wide ? "wide" : "baseline";
+            benchmark::RegisterBenchmark(("lineScan/" + set + size).c_str(),
+                                         [records, instructions](benchmark::State& state) {
+                                             lineScan(state, records, instructions, nullptr);
                                          })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
+            for (const auto& named : bench::queries()) {
+                benchmark::RegisterBenchmark(("lineScan/" + set + "/" + std::string(named.name) + size).c_str(),
+                                             [records, instructions, query = named.query](benchmark::State& state) {
+                                                 lineScan(state, records, instructions, &query);
+                                             })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            }
         }
     }
     const std::string size = "/records:" + std::to_string(resultRecords);
