@@ -37,13 +37,15 @@ struct CommonLine {
 // reader takes it straight from its buffer and reads every other line item by
 // item.
 //
-// Once per buffer it marks, 64 bytes to a word, every separator '","' and
-// every "stop": a quote followed by a line end, or a quote that is not one of
-// a separator's (a line's opening quote, or a stray one). From a line's
-// opening quote, when the first stop is a quote followed by a line end and
-// neither quote is one of a separator's, the line is quoted items separated
-// by single commas, and its record ends at that line end; with twelve
-// separators it is common.
+// Once per buffer it marks, 64 bytes to a word, every separator '","', every
+// "stop" (a quote followed by a line end, or a quote that is not one of a
+// separator's: a line's opening quote, or a stray one) and, for a search
+// with a required text, where that text may begin. From a line's opening
+// quote, when the first stop is a quote followed by a line end and neither
+// quote is one of a separator's, the line is quoted items separated by single
+// commas and its record ends at that line end; with twelve separators it is
+// common. Such lines without the required text are passed over by their stops
+// alone, and the filter sees the place and state of those that hold it.
 class LineScan {
 public:
     enum class Result {

@@ -37,6 +37,26 @@ void appendCapped(std::string& out, const char* start, const char* end)
     out.append(start, std::min<std::size_t>(room, static_cast<std::size_t>(end - start)));
 }
 
+// The first double quote in [p, end), or nullptr. Quoted items are short:
+// sixteen bytes at a time, this finds their end quicker than memchr.
+const char* findQuote(const char* p, const char* end)
+{
+#ifdef ORTELAN_SSE2
+    const __m128i quote = _mm_set1_epi8('"');
+    for (; end - p >= 16; p += 16) {
+        const auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), quote)));
+        if (mask)
+            return p + std::countr_zero(mask);
+    }
+#endif
+    for (; p != end; ++p) {
+        if (*p == '"')
+            return p;
+    }
+    return nullptr;
+}
+
 const char* findItemEnd(const char* p, const char* end)
 {
     while (p != end && !isItemEnd(*p))
@@ -593,7 +613,7 @@ RegisterReader::ItemEnd RegisterReader::readItem(std::string& out)
                 return ItemEnd::EndOfInput;  // the quote never closes: the item is the rest
             const char* start = buffer_.data() + pos_;
             const char* end = buffer_.data() + len_;
-            const auto* quote = static_cast<const char*>(std::memchr(start, '"', static_cast<std::size_t>(end - start)));
+            const char* quote = findQuote(start, end);
             if (quote) {
                 appendCapped(out, start, quote);
                 pos_ = quote - buffer_.data() + 1;
