@@ -337,8 +337,8 @@ Outcome RegisterReader::startInput(FileRole role)
     checkEncoding_ = role == FileRole::Database;
     if (!checkEncoding_)
         return Outcome::success();
-    raw_.resize(std::max<std::size_t>(window_, 8) + rawPadding);
-    loadRaw();
+    raw_.resize(std::max({window_, capacity(), std::size_t{8}}) + rawPadding);
+    loadRaw(3);
     const std::string_view start(raw_.data(), rawLen_);
     if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
         close();
@@ -390,15 +390,16 @@ std::size_t RegisterReader::readSource(char* target, std::size_t size)
     return got;
 }
 
-// Moves what is left of the window to its start and reads on behind it.
-void RegisterReader::loadRaw()
+// Moves what is left of the window to its start and reads on behind it, at
+// most `most` bytes.
+void RegisterReader::loadRaw(std::size_t most)
 {
     if (rawPos_ > 0) {
         std::memmove(raw_.data(), raw_.data() + rawPos_, rawLen_ - rawPos_);
         rawLen_ -= rawPos_;
         rawPos_ = 0;
     }
-    const std::size_t wanted = raw_.size() - rawPadding - rawLen_;
+    const std::size_t wanted = std::min(most, raw_.size() - rawPadding - rawLen_);
     if (rawExhausted_ || wanted == 0)
         return;
     const std::size_t got = readSource(raw_.data() + rawLen_, wanted);
@@ -422,10 +423,13 @@ void RegisterReader::loadRaw()
 // pass over a large file; a look-ahead of one window keeps memory constant.
 RegisterReader::LineCode RegisterReader::judgeLine()
 {
-    LineLook look = lookAtLine(raw_.data() + rawPos_, std::min(rawLen_ - rawPos_, window_));
-    if (!look.lineEnd && rawLen_ - rawPos_ < window_ && !rawExhausted_) {
-        loadRaw();  // the window goes on beyond what is loaded
-        look = lookAtLine(raw_.data() + rawPos_, std::min(rawLen_ - rawPos_, window_));
+    LineLook look{};
+    for (;;) {
+        const std::size_t have = rawLen_ - rawPos_;
+        look = lookAtLine(raw_.data() + rawPos_, std::min(have, window_));
+        if (look.lineEnd || have >= window_ || rawExhausted_)
+            break;
+        loadRaw(std::max(lookAheadStep, have));  // the window goes on beyond what is loaded
     }
     const char* p = raw_.data() + rawPos_;
     const std::size_t have = rawLen_ - rawPos_;
@@ -455,9 +459,11 @@ std::size_t RegisterReader::convertInto(char* target, std::size_t size)
     std::size_t written = 0;
     while (written < size) {
         if (rawPos_ == rawLen_) {
-            if (rawExhausted_)
+            // Once the window is used up, what follows is read straight into
+            // the target again.
+            if (rawExhausted_ || written > 0)
                 break;
-            loadRaw();
+            loadRaw(lineCode_ == LineCode::Undecided ? raw_.size() : lookAheadStep);
             continue;
         }
         const char* p = raw_.data() + rawPos_;
@@ -510,10 +516,28 @@ std::size_t RegisterReader::convertInto(char* target, std::size_t size)
             if (lineRest_ == 0)
                 lineCode_ = LineCode::Undecided;
         } else if (used == 0) {
-            loadRaw();  // a character's bytes go on beyond what is loaded
+            loadRaw(lookAheadStep);  // a character's bytes go on beyond what is loaded
         }
     }
     return written;
+}
+
+// Reads straight into the target and keeps there the whole lines that hold no
+// character spelt in UTF-8 beyond ASCII, which need no conversion (see
+// judgeLine); the rest goes into the window to be judged and converted.
+std::size_t RegisterReader::readDirect(char* target, std::size_t size)
+{
+    const std::size_t got = readSource(target, size);
+    rawExhausted_ = file_ ? got < size : memory_.empty();
+    rawPos_ = 0;
+    const std::size_t sequence = firstSequence(target, got);
+    const std::size_t whole = sequence == got && rawExhausted_ ? got : wholeLinesBefore(target, sequence);
+    rawLen_ = got - whole;
+    if (rawLen_ > 0)
+        std::memcpy(raw_.data(), target + whole, rawLen_);
+    if (asciiLength(target, whole) < whole)
+        lastUtf8_ = false;
+    return whole > 0 ? whole : convertInto(target, size);
 }
 
 std::size_t RegisterReader::readInto(char* target, std::size_t size)
@@ -527,7 +551,8 @@ std::size_t RegisterReader::readInto(char* target, std::size_t size)
     }
     std::size_t got = 0;
     if (checkEncoding_) {
-        got = convertInto(target, size);
+        const bool direct = rawPos_ == rawLen_ && lineCode_ == LineCode::Undecided && window_ > 1;
+        got = direct ? readDirect(target, size) : convertInto(target, size);
         exhausted_ = rawExhausted_ && rawPos_ == rawLen_;
     } else {
         got = readSource(target, size);

@@ -114,7 +114,8 @@ private:
     std::size_t readInto(char* target, std::size_t size);
     std::size_t readSource(char* target, std::size_t size);
     std::size_t convertInto(char* target, std::size_t size);
-    void loadRaw();
+    std::size_t readDirect(char* target, std::size_t size);
+    void loadRaw(std::size_t most);
     Outcome startInput(FileRole role);
     bool fill();
     bool refill();
@@ -142,9 +143,11 @@ private:
     bool readFailed_ = false;
     int readError_ = 0;  // the system's code for the failed read
 
-    // The encoding check of a database. Bytes go through raw_ (the window's
-    // size) so that a line's first bytes beyond ASCII can be judged with what
-    // follows them; each line is then copied or converted from UTF-8.
+    // The encoding check of a database. Whole lines without a character
+    // spelt in UTF-8 beyond ASCII are read straight into the buffer; the
+    // others go through raw_ (at least the window's size) so that a line's
+    // first bytes beyond ASCII can be judged with what follows them, and are
+    // then copied or converted from UTF-8.
     enum class LineCode : unsigned char { Undecided, Utf8, Windows1252 };
     LineCode judgeLine();
     bool checkEncoding_ = false;
@@ -152,7 +155,8 @@ private:
     std::size_t lineRest_ = 0;  // bytes of the line left up to its line end, 0 when not yet seen
     bool lastUtf8_ = false;                    // the last line that gave evidence was UTF-8
     std::size_t window_;
-    static constexpr std::size_t rawPadding = 32;  // room for wide loads past the data
+    static constexpr std::size_t rawPadding = 32;     // room for wide loads past the data
+    static constexpr std::size_t lookAheadStep = 1024;  // read at a time to see the rest of a line
     std::vector<char> raw_;
     std::size_t rawPos_ = 0;
     std::size_t rawLen_ = 0;
