@@ -20,6 +20,19 @@
 #include <emmintrin.h>
 #define ORTELAN_SSE2 1
 #endif
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
+
+// For the code that runs once per block, so that what runs per byte around
+// it stays small enough to be inlined.
+#if defined(__GNUC__) || defined(__clang__)
+#define ORTELAN_NOINLINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define ORTELAN_NOINLINE __declspec(noinline)
+#else
+#define ORTELAN_NOINLINE
+#endif
 
 namespace ortelan {
 
@@ -252,15 +265,19 @@ LineLook lookAtLine(const char* p, std::size_t n)
 }
 
 // Where in the n bytes from p a byte beyond ASCII is first followed by a
-// continuation byte, or n.
-std::size_t firstSequence(const char* p, std::size_t n)
+// continuation byte, or n. Bytes beyond ASCII are rare in a database, so each
+// block is first only looked at for them.
+std::size_t firstSequencePortable(const char* p, std::size_t n)
 {
     std::size_t i = 0;
 #ifdef ORTELAN_SSE2
     const __m128i belowLead = _mm_set1_epi8(static_cast<char>(0xC0));
     for (; i + 17 <= n; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        if (!_mm_movemask_epi8(chunk))
+            continue;
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+        // Signed, the continuation bytes 0x80-0xBF are those below 0xC0.
         const auto pairs = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(chunk, _mm_cmplt_epi8(next, belowLead))));
         if (pairs)
             return i + static_cast<std::size_t>(std::countr_zero(pairs));
@@ -272,6 +289,35 @@ std::size_t firstSequence(const char* p, std::size_t n)
     }
     return n;
 }
+
+using SequenceFinder = std::size_t (*)(const char*, std::size_t);
+
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+// The same 32 bytes at a time, on processors that can.
+__attribute__((target("avx2"))) std::size_t firstSequenceWide(const char* p, std::size_t n)
+{
+    std::size_t i = 0;
+    const __m256i belowLead = _mm256_set1_epi8(static_cast<char>(0xC0));
+    for (; i + 33 <= n; i += 32) {
+        const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        if (!_mm256_movemask_epi8(chunk))
+            continue;
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
+        const auto pairs =
+            static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(chunk, _mm256_cmpgt_epi8(belowLead, next))));
+        if (pairs)
+            return i + static_cast<std::size_t>(std::countr_zero(pairs));
+    }
+    return i + firstSequencePortable(p + i, n - i);
+}
+
+// The same choice as the line scan's, made once.
+const SequenceFinder firstSequence = chosenInstructions() == Instructions::Wide && __builtin_cpu_supports("avx2")
+                                         ? firstSequenceWide
+                                         : firstSequencePortable;
+#else
+const SequenceFinder firstSequence = firstSequencePortable;
+#endif
 
 // The length of the whole lines among the first n bytes from p: up to and
 // including their last CR or LF, 0 when there is none.
@@ -540,7 +586,7 @@ std::size_t RegisterReader::readDirect(char* target, std::size_t size)
     return whole > 0 ? whole : convertInto(target, size);
 }
 
-std::size_t RegisterReader::readInto(char* target, std::size_t size)
+ORTELAN_NOINLINE std::size_t RegisterReader::readInto(char* target, std::size_t size)
 {
     if (exhausted_ || size == 0)
         return 0;

@@ -177,6 +177,7 @@ TEST(DatabaseEncoding, randomBytesReadTheSameEveryWay)
     }
 }
 
+
 TEST(DatabaseEncoding, aSharpSBeforeAnEnDashIsFoundAsTyped)
 {
     TestFolder folder;
@@ -188,7 +189,7 @@ TEST(DatabaseEncoding, aSharpSBeforeAnEnDashIsFoundAsTyped)
 
 TEST(DatabaseEncoding, utf16IsRefusedWithItsCause)
 {
-    for (const std::string bytes : {std::string("\xFF\xFE\"\0O\0\"\0", 8), std::string("\xFE\xFF\0\"\0O\0\"", 8)}) {
+    for (const std::string& bytes : {std::string("\xFF\xFE\"\0O\0\"\0", 8), std::string("\xFE\xFF\0\"\0O\0\"", 8)}) {
         TestFolder folder;
         folder.write("db.txt", bytes);
         RegisterReader reader;
