@@ -125,6 +125,10 @@ std::size_t utf8ToCp1252(std::string_view in, char* out, std::size_t outSize, st
     std::size_t used = 0;
     written = 0;
     while (used < in.size() && written < outSize) {
+        if (static_cast<unsigned char>(in[used]) < 0x80) {
+            out[written++] = in[used++];
+            continue;
+        }
         char32_t cp = 0;
         const Utf8Step step = decodeUtf8(in.substr(used), cp);
         if (step.length == 0 && !final)
