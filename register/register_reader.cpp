@@ -568,13 +568,21 @@ std::size_t RegisterReader::convertInto(char* target, std::size_t size)
     return written;
 }
 
-// Reads straight into the target and keeps there the whole lines that hold no
-// character spelt in UTF-8 beyond ASCII, which need no conversion (see
-// judgeLine); the rest goes into the window to be judged and converted.
+// Reads straight into the target, behind what is left in the window from
+// the last time (the start of a line), and keeps there the whole lines that
+// hold no character spelt in UTF-8 beyond ASCII, which need no conversion
+// (see judgeLine); the rest goes into the window to be judged and converted.
 std::size_t RegisterReader::readDirect(char* target, std::size_t size)
 {
-    const std::size_t got = readSource(target, size);
-    rawExhausted_ = file_ ? got < size : memory_.empty();
+    const std::size_t carried = rawLen_ - rawPos_;
+    if (carried > 0)
+        std::memcpy(target, raw_.data() + rawPos_, carried);
+    std::size_t got = carried;
+    if (!rawExhausted_) {
+        const std::size_t read = readSource(target + carried, size - carried);
+        rawExhausted_ = file_ ? read < size - carried : memory_.empty();
+        got += read;
+    }
     rawPos_ = 0;
     const std::size_t sequence = firstSequence(target, got);
     const std::size_t whole = sequence == got && rawExhausted_ ? got : wholeLinesBefore(target, sequence);
@@ -597,7 +605,7 @@ ORTELAN_NOINLINE std::size_t RegisterReader::readInto(char* target, std::size_t 
     }
     std::size_t got = 0;
     if (checkEncoding_) {
-        const bool direct = rawPos_ == rawLen_ && lineCode_ == LineCode::Undecided && window_ > 1;
+        const bool direct = lineCode_ == LineCode::Undecided && window_ > 1 && rawLen_ - rawPos_ < size / 2;
         got = direct ? readDirect(target, size) : convertInto(target, size);
         exhausted_ = rawExhausted_ && rawPos_ == rawLen_;
     } else {
