@@ -1,0 +1,345 @@
+#include "search/similar_search.h"
+
+#include "register/codepage.h"
+#include "register/register_files.h"
+#include "register/register_reader.h"
+#include "register/register_writer.h"
+
+#include <algorithm>
+#include <bit>
+#include <span>
+#include <vector>
+
+namespace ortelan {
+
+namespace {
+
+constexpr unsigned char sharpS = 0xDF;
+
+bool isSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == '-' || c == '.';
+}
+
+// A lowered letter with its umlaut taken off; every other character as it is.
+char withoutUmlaut(char lower)
+{
+    switch (static_cast<unsigned char>(lower)) {
+    case 0xE4: return 'a';
+    case 0xF6: return 'o';
+    case 0xFC: return 'u';
+    default: return lower;
+    }
+}
+
+char folded(char c)
+{
+    return withoutUmlaut(lowerChar(c));
+}
+
+bool isSankt(std::string_view word)
+{
+    auto is = [word](std::string_view lowerWord) {
+        if (word.size() != lowerWord.size())
+            return false;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            if (lowerChar(word[i]) != lowerWord[i])
+                return false;
+        }
+        return true;
+    };
+    return is("st") || is("sankt");
+}
+
+// Writes the similar form of `in` to `out`, which has room for twice as many
+// characters (a "ß" becomes two), and returns its length. Sets one bit of
+// `letters` for each character class that occurs.
+std::size_t writeSimilarForm(std::string_view in, char* out, std::uint64_t& letters)
+{
+    char* const start = out;
+    std::size_t i = 0;
+    while (i < in.size()) {
+        while (i < in.size() && isSeparator(in[i]))
+            ++i;
+        const std::size_t wordStart = i;
+        while (i < in.size() && !isSeparator(in[i]))
+            ++i;
+        const std::string_view word = in.substr(wordStart, i - wordStart);
+        if (word.empty())
+            break;
+        if (isSankt(word)) {
+            *out++ = 's';
+            *out++ = 't';
+            continue;
+        }
+        for (std::size_t j = 0; j < word.size(); ++j) {
+            const char c = folded(word[j]);
+            const char next = j + 1 < word.size() ? folded(word[j + 1]) : '\0';
+            bool pair = true;
+            switch (c) {
+            case 'a':
+                if (next == 'e') {
+                    *out++ = 'a';
+                } else if (next == 'i' || next == 'y') {
+                    *out++ = 'e';
+                    *out++ = 'i';
+                } else {
+                    pair = false;
+                }
+                break;
+            case 'e':
+                if (next == 'i' || next == 'y') {
+                    *out++ = 'e';
+                    *out++ = 'i';
+                } else {
+                    pair = false;
+                }
+                break;
+            case 'o':
+            case 'u':
+                pair = next == 'e';
+                if (pair)
+                    *out++ = c;
+                break;
+            case 'p':
+                pair = next == 'h';
+                if (pair)
+                    *out++ = 'f';
+                break;
+            case 't':
+                pair = next == 'h';
+                if (pair)
+                    *out++ = 't';
+                break;
+            default:
+                pair = false;
+                break;
+            }
+            if (pair) {
+                ++j;
+            } else if (static_cast<unsigned char>(c) == sharpS) {
+                *out++ = 's';
+                *out++ = 's';
+            } else {
+                *out++ = c;
+            }
+        }
+    }
+    for (const char* p = start; p != out; ++p)
+        letters |= std::uint64_t{1} << (static_cast<unsigned char>(*p) & 63);
+    return static_cast<std::size_t>(out - start);
+}
+
+// Writes the similar form of `in` into `out`, reusing its storage.
+std::string_view similarFormInto(std::string_view in, std::string& out, std::uint64_t& letters)
+{
+    if (out.size() < 2 * in.size())
+        out.resize(2 * in.size());
+    return {out.data(), writeSimilarForm(in, out.data(), letters)};
+}
+
+// The spellings of each state: its code as the database writes it, as the
+// state field completes it, and its name.
+constexpr std::array<std::array<std::string_view, 3>, 9> stateSpellings{{
+    {"O\xD6", "Ober\xF6sterreich", ""},
+    {"N\xD6", "Nieder\xF6sterreich", ""},
+    {"Salzb", "Salzburg", ""},
+    {"Burgl", "Burgl.", "Burgenland"},
+    {"Stmk", "Steiermark", ""},
+    {"Wien", "", ""},
+    {"Krnt", "K\xE4rnten", ""},
+    {"Tirol", "", ""},
+    {"Vorarl", "Vorarlberg", ""},
+}};
+
+int changesAllowedFor(std::size_t letters)
+{
+    return letters >= 10 ? 2 : letters >= 5 ? 1 : 0;
+}
+
+// A place found, with what ranks it.
+struct Found {
+    int changes = 0;
+    std::string key;  // the place lowered, umlauts as their letters, "ß" as "ss"
+    ParishRecord record;
+    std::size_t position = 0;  // in the database, for equal places
+};
+
+void writeSortKey(std::string_view place, std::string& key)
+{
+    key.clear();
+    for (const char c : place) {
+        const char f = folded(c);
+        if (static_cast<unsigned char>(f) == sharpS)
+            key += "ss";
+        else
+            key += f;
+    }
+}
+
+// Better ranked first: fewer changes, then the place alphabetically, then its
+// exact spelling, district and state, then database order.
+bool ranksBefore(const Found& a, const Found& b)
+{
+    if (a.changes != b.changes)
+        return a.changes < b.changes;
+    if (a.key != b.key)
+        return lessByCodePoint(a.key, b.key);
+    for (std::size_t field = 0; field < 3; ++field) {
+        const std::string& x = a.record.field(field);
+        const std::string& y = b.record.field(field);
+        if (x != y)
+            return lessByCodePoint(x, y);
+    }
+    return a.position < b.position;
+}
+
+// The best places so far, at most `similarLimit`, as a heap with the worst
+// on top. A place that cannot get in costs no allocation.
+class Ranking {
+public:
+    Ranking() { kept_.reserve(similarLimit); }
+
+    void offer(int changes, const RecordView& record, std::size_t position)
+    {
+        const bool full = kept_.size() == similarLimit;
+        if (full && changes > kept_.front().changes)
+            return;
+        candidate_.changes = changes;
+        candidate_.position = position;
+        writeSortKey(record.place(), candidate_.key);
+        candidate_.record.place.assign(record.place());
+        candidate_.record.district.assign(record.district());
+        candidate_.record.state.assign(record.state());
+        if (full && !ranksBefore(candidate_, kept_.front()))
+            return;
+        for (std::size_t field = 3; field < ParishRecord::fieldCount; ++field)
+            candidate_.record.field(field).assign(record.field(field));
+        if (full) {
+            std::pop_heap(kept_.begin(), kept_.end(), ranksBefore);
+            std::swap(kept_.back(), candidate_);
+        } else {
+            kept_.push_back(candidate_);
+        }
+        std::push_heap(kept_.begin(), kept_.end(), ranksBefore);
+    }
+
+    // The places kept, best first.
+    const std::vector<Found>& sorted()
+    {
+        std::sort_heap(kept_.begin(), kept_.end(), ranksBefore);
+        return kept_;
+    }
+
+private:
+    std::vector<Found> kept_;
+    Found candidate_;
+};
+
+}  // namespace
+
+std::string similarForm(std::string_view cp1252)
+{
+    std::string form;
+    std::uint64_t letters = 0;
+    form.resize(similarFormInto(cp1252, form, letters).size());
+    return form;
+}
+
+SimilarMatcher::SimilarMatcher(const SearchQuery& query)
+    : matchesNothing_(query.holdsForeignCharacter), anyState_(query.stateText.empty())
+{
+    std::string typed = query.addition;
+    typed += ' ';
+    typed += query.placeText;
+    pattern_ = std::string(similarFormInto(typed, placeForm_, patternLetters_));
+    allowed_ = changesAllowedFor(pattern_.size());
+    approximate_.setPattern(pattern_);
+
+    if (anyState_)
+        return;
+    const std::string typedState = similarForm(query.stateText);
+    for (const auto& spellings : stateSpellings) {
+        const bool named = std::any_of(spellings.begin(), spellings.end(), [&](std::string_view spelling) {
+            return !spelling.empty() && similarForm(spelling) == typedState;
+        });
+        if (!named)
+            continue;
+        for (const std::string_view spelling : spellings) {
+            if (!spelling.empty())
+                stateForms_[stateFormCount_++] = similarForm(spelling);
+        }
+        return;
+    }
+    stateForms_[stateFormCount_++] = typedState;
+}
+
+bool SimilarMatcher::stateFits(std::string_view state)
+{
+    if (lastStateKnown_ && state == lastState_)
+        return lastStateFits_;
+    std::uint64_t letters = 0;
+    const std::string_view form = similarFormInto(state, placeForm_, letters);
+    const auto forms = std::span(stateForms_).first(stateFormCount_);
+    lastStateFits_ = std::find(forms.begin(), forms.end(), form) != forms.end();
+    lastState_.assign(state);
+    lastStateKnown_ = true;
+    return lastStateFits_;
+}
+
+int SimilarMatcher::changes(std::string_view place, std::string_view state)
+{
+    if (matchesNothing_ || place.empty())
+        return unmatched;
+    if (!anyState_ && !stateFits(state))
+        return unmatched;
+    std::uint64_t letters = 0;
+    const std::string_view form = similarFormInto(place, placeForm_, letters);
+    // Each change accounts for at most one letter of the typed name that
+    // the place lacks altogether.
+    if (std::popcount(patternLetters_ & ~letters) > allowed_)
+        return unmatched;
+    return approximate_.fewestChanges(form, allowed_);
+}
+
+SearchRun runSimilarSearch(const SearchQuery& query, const std::filesystem::path& folder)
+{
+    RegisterReader reader;
+    if (Outcome opened = reader.open(databasePath(folder), FileRole::Database); !opened.ok()) {
+        deleteResultFile(folder);
+        return {opened, 0};
+    }
+
+    SimilarMatcher matcher(query);
+    Ranking ranking;
+    RecordView record;
+    std::size_t position = 0;
+    while (reader.nextRecord(record)) {
+        const int changes = matcher.changes(record.place(), record.state());
+        if (changes != SimilarMatcher::unmatched)
+            ranking.offer(changes, record, position);
+        ++position;
+    }
+    if (Outcome read = reader.close(); !read.ok()) {
+        deleteResultFile(folder);
+        return {read, 0};
+    }
+
+    RegisterWriter writer;
+    if (Outcome created = writer.create(resultPath(folder)); !created.ok()) {
+        deleteResultFile(folder);
+        return {created, 0};
+    }
+    const std::vector<Found>& found = ranking.sorted();
+    for (const Found& place : found) {
+        if (!writer.writeRecord(place.record))
+            break;
+    }
+    if (Outcome written = writer.close(); !written.ok()) {
+        deleteResultFile(folder);
+        return {written, 0};
+    }
+    return {Outcome::success(), found.size()};
+}
+
+}  // namespace ortelan

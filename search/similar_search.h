@@ -1,0 +1,86 @@
+#pragma once
+
+#include "search/approximate_match.h"
+#include "search/search_query.h"
+#include "search/search_run.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace ortelan {
+
+// The tolerant search that runs when the designed search finds nothing. It
+// does what the "Keine Daten gefunden" message advises, both ways:
+//
+// - Case does not matter in any field. "ß" and "ss", "ä", "ae" and "a", "ö",
+//   "oe" and "o", "ü", "ue" and "u", "ph" and "f", "ei", "ey", "ai" and "ay",
+//   "th" and "t" are the same. "Sankt", "St." and "St" are the same word.
+//   Hyphens, dots and spaces between words do not count.
+// - The addition is put before the place text to make the whole name
+//   ("Bad" and "ischl" is "Bad Ischl"), which may stand anywhere in a place
+//   name, in either mode.
+// - Typing slips are allowed: one letter inserted, left out, changed, or two
+//   neighbouring letters swapped, once in a name of five or more letters and
+//   twice in one of ten or more (letters counted after the equal spellings
+//   are made one, so "ae" counts as one letter, like "ä").
+// - The state field may hold a code ("OÖ", "Krnt", any case) or a state's
+//   name, also without umlauts ("oberoesterreich", "Kärnten").
+//
+// Places are ranked by how few changes they needed, then alphabetically
+// (case and umlauts aside), and at most `similarLimit` are kept.
+inline constexpr std::size_t similarLimit = 200;
+
+// A text as the tolerant search compares it: lowered, the equal spellings
+// made one, "Sankt" and "St" as "st", separators left out.
+std::string similarForm(std::string_view cp1252);
+
+// The tolerant rules, prepared once for a query and applied to many records
+// without allocating. Only the record's place and state are looked at.
+class SimilarMatcher {
+public:
+    static constexpr int unmatched = ApproximateMatcher::unmatched;
+
+    explicit SimilarMatcher(const SearchQuery& query);
+
+    // The number of changes that make the typed name part of the place's
+    // name, or `unmatched` when the place is not similar enough or the state
+    // does not fit.
+    int changes(std::string_view place, std::string_view state);
+
+    // How many changes the typed name allows.
+    int allowedChanges() const { return allowed_; }
+
+private:
+    bool stateFits(std::string_view state);
+
+    bool matchesNothing_;
+    bool anyState_;
+    std::string pattern_;
+    std::uint64_t patternLetters_ = 0;  // one bit per character class of the pattern
+    int allowed_ = 0;
+    ApproximateMatcher approximate_;
+
+    // The forms of every spelling of the state asked for.
+    std::array<std::string, 4> stateForms_;
+    std::size_t stateFormCount_ = 0;
+    // The last state looked at and whether it fitted: a database lists the
+    // parishes of one state together.
+    std::string lastState_;
+    bool lastStateFits_ = false;
+    bool lastStateKnown_ = false;
+
+    std::string placeForm_;
+};
+
+// Scans the database in `folder` once with the tolerant rules and writes the
+// places found to the result file there, best first, so that the list can
+// show them in this order and a pick finds them like any result. Returns
+// their number (at most `similarLimit`). On any failure the outcome says what
+// failed and the result file is deleted.
+SearchRun runSimilarSearch(const SearchQuery& query, const std::filesystem::path& folder = {});
+
+}  // namespace ortelan
