@@ -6,7 +6,6 @@
 #include "register/register_writer.h"
 
 #include <algorithm>
-#include <bit>
 #include <span>
 #include <vector>
 
@@ -35,6 +34,11 @@ char withoutUmlaut(char lower)
 char folded(char c)
 {
     return withoutUmlaut(lowerChar(c));
+}
+
+std::uint64_t letterBit(char c)
+{
+    return std::uint64_t{1} << (static_cast<unsigned char>(c) & 63);
 }
 
 bool isSankt(std::string_view word)
@@ -126,8 +130,47 @@ std::size_t writeSimilarForm(std::string_view in, char* out, std::uint64_t& lett
         }
     }
     for (const char* p = start; p != out; ++p)
-        letters |= std::uint64_t{1} << (static_cast<unsigned char>(*p) & 63);
+        letters |= letterBit(*p);
     return static_cast<std::size_t>(out - start);
+}
+
+// For each byte, the character classes it can give in a similar form: its
+// own letter, and the one a pair starting with it can make ("ph" gives "f",
+// "ay" and "ai" give "ei", "ey" gives "ei").
+std::array<std::uint64_t, 256> makeRawLetters()
+{
+    std::array<std::uint64_t, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        const char c = folded(static_cast<char>(b));
+        std::uint64_t bits = static_cast<unsigned char>(c) == sharpS ? letterBit('s') : letterBit(c);
+        if (c == 'p')
+            bits |= letterBit('f');
+        if (c == 'a')
+            bits |= letterBit('e');
+        if (c == 'y')
+            bits |= letterBit('i');
+        table[static_cast<std::size_t>(b)] = isSeparator(c) ? 0 : bits;
+    }
+    return table;
+}
+
+const std::array<std::uint64_t, 256> rawLetters = makeRawLetters();
+
+// Every character class the similar form of `in` can hold, and perhaps more.
+std::uint64_t possibleLetters(std::string_view in)
+{
+    std::uint64_t letters = 0;
+    for (const char c : in)
+        letters |= rawLetters[static_cast<unsigned char>(c)];
+    return letters;
+}
+
+// Whether more than `count` bits are set.
+bool moreThan(int count, std::uint64_t bits)
+{
+    for (int i = 0; i < count && bits != 0; ++i)
+        bits &= bits - 1;
+    return bits != 0;
 }
 
 // Writes the similar form of `in` into `out`, reusing its storage.
@@ -276,15 +319,21 @@ SimilarMatcher::SimilarMatcher(const SearchQuery& query)
 
 bool SimilarMatcher::stateFits(std::string_view state)
 {
-    if (lastStateKnown_ && state == lastState_)
-        return lastStateFits_;
+    const std::size_t slot = state.empty() ? 0 : (static_cast<unsigned char>(state[0]) * 31u + state.size()) % 64;
+    StateVerdict& verdict = stateVerdicts_[slot];
+    const bool cacheable = state.size() <= verdict.text.size();
+    if (cacheable && verdict.size == state.size() && std::equal(state.begin(), state.end(), verdict.text.begin()))
+        return verdict.fits;
     std::uint64_t letters = 0;
     const std::string_view form = similarFormInto(state, placeForm_, letters);
     const auto forms = std::span(stateForms_).first(stateFormCount_);
-    lastStateFits_ = std::find(forms.begin(), forms.end(), form) != forms.end();
-    lastState_.assign(state);
-    lastStateKnown_ = true;
-    return lastStateFits_;
+    const bool fits = std::find(forms.begin(), forms.end(), form) != forms.end();
+    if (cacheable) {
+        std::copy(state.begin(), state.end(), verdict.text.begin());
+        verdict.size = static_cast<std::uint8_t>(state.size());
+        verdict.fits = fits;
+    }
+    return fits;
 }
 
 int SimilarMatcher::changes(std::string_view place, std::string_view state)
@@ -293,11 +342,14 @@ int SimilarMatcher::changes(std::string_view place, std::string_view state)
         return unmatched;
     if (!anyState_ && !stateFits(state))
         return unmatched;
+    // Each change accounts for at most one letter of the typed name that
+    // the place lacks altogether: most places fail this before their
+    // similar form is made.
+    if (moreThan(allowed_, patternLetters_ & ~possibleLetters(place)))
+        return unmatched;
     std::uint64_t letters = 0;
     const std::string_view form = similarFormInto(place, placeForm_, letters);
-    // Each change accounts for at most one letter of the typed name that
-    // the place lacks altogether.
-    if (std::popcount(patternLetters_ & ~letters) > allowed_)
+    if (moreThan(allowed_, patternLetters_ & ~letters))
         return unmatched;
     return approximate_.fewestChanges(form, allowed_);
 }

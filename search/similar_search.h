@@ -67,11 +67,14 @@ private:
     // The forms of every spelling of the state asked for.
     std::array<std::string, 4> stateForms_;
     std::size_t stateFormCount_ = 0;
-    // The last state looked at and whether it fitted: a database lists the
-    // parishes of one state together.
-    std::string lastState_;
-    bool lastStateFits_ = false;
-    bool lastStateKnown_ = false;
+    // States looked at and whether they fitted, so that each state's
+    // spelling is compared once: a database holds only a few.
+    struct StateVerdict {
+        std::array<char, 15> text{};
+        std::uint8_t size = 0xFF;  // none
+        bool fits = false;
+    };
+    std::array<StateVerdict, 64> stateVerdicts_{};
 
     std::string placeForm_;
 };

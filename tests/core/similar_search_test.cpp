@@ -100,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"stateNameWithoutAnyUmlaut", {"villach", "", "Karnten", begins}, "Villach", "Krnt", 0},
         {"stateCodeWithDot", {"rust", "", "Burgl", begins}, "Rust", "Burgl.", 0},
         {"stateNameForCodeWithoutDot", {"rust", "", "Burgenland", begins}, "Rust", "Burgl", 0},
+        {"longStateName", {"linz", "", "Niederoesterreich", begins}, "Linz", "Nieder\xF6sterreich", 0},
         {"otherState", {"linz", "", "N\xD6", begins}, "Linz", "O\xD6", no},
         {"otherStateByName", {"linz", "", "Niederoesterreich", begins}, "Linz", "O\xD6", no},
         {"unknownStateAsTyped", {"linz", "", "x", begins}, "Linz", "O\xD6", no},
@@ -146,6 +147,24 @@ TEST_F(SimilarSearchRun, writesWholeRecordsFewestChangesFirstThenAlphabetically)
     // records both stay; ties of the name go by exact spelling.
     EXPECT_EQ(folder.read(resultFileName),
               registerText({database[5], database[6], database[3], database[4], database[1], database[0]}));
+}
+
+TEST_F(SimilarSearchRun, keepsOnlyThePlacesOfTheStateAskedFor)
+{
+    const std::string longState = "Oberoesterreich und Salzburg";
+    std::vector<ParishRecord> database;
+    for (const char* state : {"O\xD6", "N\xD6", "o\xF6", "Tirol", "Oberoesterreich", "Ober\xF6sterreich und Salzburg"}) {
+        database.push_back(recordOf({std::string("Linz ") + state, "Bezirk", state}));
+        database.push_back(recordOf({std::string("Linz ") + state + " 2", "Bezirk", state}));
+    }
+    database.push_back(recordOf({"Linz lang", "Bezirk", longState}));
+    folder.write(databaseFileName, registerText(database));
+
+    const SearchRun run = runSimilarSearch({"linz", "", "oberoesterreich", begins}, folder.path());
+    ASSERT_TRUE(run.outcome.ok());
+    EXPECT_EQ(resultPlaces(folder),
+              (std::vector<std::string>{"Linz Oberoesterreich", "Linz Oberoesterreich 2", "Linz OÖ", "Linz oö",
+                                        "Linz OÖ 2", "Linz oö 2"}));
 }
 
 TEST_F(SimilarSearchRun, keepsTheBestTwoHundred)
