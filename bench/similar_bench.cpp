@@ -86,20 +86,12 @@ void noMatchPath(benchmark::State& state, const std::filesystem::path& folder, c
     state.counters["similar"] = static_cast<double>(similar);
 }
 
-void designedOnly(benchmark::State& state, const std::filesystem::path& folder, const SearchQuery& query)
+// One search alone, designed or tolerant.
+template <SearchRun (*search)(const SearchQuery&, const std::filesystem::path&)>
+void searchOnly(benchmark::State& state, const std::filesystem::path& folder, const SearchQuery& query)
 {
     for (auto _ : state) {
-        const SearchRun run = runSearch(query, folder);
-        if (failed(state, run))
-            return;
-        benchmark::DoNotOptimize(run.hitCount);
-    }
-}
-
-void similarOnly(benchmark::State& state, const std::filesystem::path& folder, const SearchQuery& query)
-{
-    for (auto _ : state) {
-        const SearchRun run = runSimilarSearch(query, folder);
+        const SearchRun run = search(query, folder);
         if (failed(state, run))
             return;
         benchmark::DoNotOptimize(run.hitCount);
@@ -122,8 +114,8 @@ void registerAll()
         add(std::string("noMatchPath/demonstration/") + name, noMatchPath, false, query);
     const std::string size = "/records:" + std::to_string(largeDatabase);
     for (const auto& [name, query] : noMatchQueries()) {
-        add(std::string("designedSearch/") + name + size, designedOnly, true, query);
-        add(std::string("similarSearch/") + name + size, similarOnly, true, query);
+        add(std::string("designedSearch/") + name + size, searchOnly<runSearch>, true, query);
+        add(std::string("similarSearch/") + name + size, searchOnly<runSimilarSearch>, true, query);
         add(std::string("noMatchPath/") + name + size, noMatchPath, true, query);
     }
 }
