@@ -1,0 +1,419 @@
+// Copy, save and print: the shown record as text, the list as text and as a
+// CSV file, the shown record as a one-page PDF, reached through the context
+// menu and Strg+C, Strg+S, Strg+P; the database and the result file are
+// never overwritten.
+
+#include "window_fixture.h"
+
+#include "ui/record_actions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+using namespace uitest;
+
+namespace {
+
+const QString polsenzText = QStringLiteral(
+    "Ort / Pfarre: Marienkirchen an der Polsenz\n"
+    "Bezirk: Eferding\n"
+    "Bundeslandand: Oberoesterreich\n"
+    "Taufbücher: 1621-1899\n"
+    "Heiratsbücher: 1623-1899\n"
+    "Sterbebuch: 1625-1899\n"
+    "Taufindex: 1784\n"
+    "Heiratsindex: 1785\n"
+    "Sterbeindex: 1786\n"
+    "Eheakten: 1800\n"
+    "Eheverkündigung: 1801\n"
+    "Begräbnisbuch: 1802\n"
+    "Bemerkung: Kopien  ------ Von diesem Ort gibt es auch Mikrofilme von Matriken im Zeitraum 1819 bis 1940 und "
+    "einen Namensindex (Kaspar Mulde) von  1784-1850 in den Genealogieforschungsstellen der Velmora zum "
+    "Auswerten.\n");
+
+const QByteArray csvHeader =
+    "\xEF\xBB\xBFOrt / Pfarre;Bezirk;Bundeslandand;Taufbücher;Heiratsbücher;Sterbebuch;Taufindex;Heiratsindex;"
+    "Sterbeindex;Eheakten;Eheverkündigung;Begräbnisbuch;Bemerkung\r\n";
+const QByteArray microfilmOnly =
+    "Von diesem Ort gibt es auch Mikrofilme von Matriken im Zeitraum 1819 bis 1940  in den "
+    "Genealogieforschungsstellen der Velmora zum Auswerten.";
+
+void search(WindowFixture& f, const QString& place, const QString& state = {})
+{
+    f.control<QLineEdit>("Text10")->clear();
+    f.control<QLineEdit>("Text38")->clear();
+    typeText(f.control<QLineEdit>("Text10"), place);
+    typeText(f.control<QLineEdit>("Text38"), state);
+    QTest::mouseClick(f.control<QPushButton>("Command2"), Qt::LeftButton);
+}
+
+RecordActions* actions(const WindowFixture& f)
+{
+    return f.window->findChild<RecordActions*>();
+}
+
+// Answers every request for a file name with `file`, and counts them.
+void chooseFile(WindowFixture& f, const QString& file, int* asked)
+{
+    actions(f)->setFileChooser([file, asked](QWidget*, const QString&, const QString&, const QString&) {
+        ++*asked;
+        return file;
+    });
+}
+
+// The menu entry with the text, from the list's menu as it is now.
+QAction* entry(WindowFixture& f, const QString& text)
+{
+    std::unique_ptr<QMenu> menu(actions(f)->createMenu(f.window.get()));
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+QByteArray readFile(const QString& file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
+}
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed>").arg(program);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+}  // namespace
+
+class TestRecordActions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QApplication::clipboard()->clear(); }
+
+    void menuEntriesFollowWhatIsShown_data();
+    void menuEntriesFollowWhatIsShown();
+    void contextMenusHoldTheEntries_data();
+    void contextMenusHoldTheEntries();
+    void copyKeyCopiesTheShownRecord_data();
+    void copyKeyCopiesTheShownRecord();
+    void copyKeyKeepsItsMeaningInTextBoxes_data();
+    void copyKeyKeepsItsMeaningInTextBoxes();
+    void copyListGivesWholeNamesInListOrder_data();
+    void copyListGivesWholeNamesInListOrder();
+    void saveKeyWritesTheListAsCsv_data();
+    void saveKeyWritesTheListAsCsv();
+    void savingNeverOverwritesTheProgramsFiles_data();
+    void savingNeverOverwritesTheProgramsFiles();
+    void aFailedSaveIsToldAndLeavesNoFile();
+    void pdfHoldsTheRecordOnOnePage_data();
+    void pdfHoldsTheRecordOnOnePage();
+};
+
+void TestRecordActions::menuEntriesFollowWhatIsShown_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<int>("pickRow");
+    QTest::addColumn<bool>("listEntries");
+    QTest::addColumn<bool>("recordEntries");
+
+    QTest::newRow("nothing shown") << "" << -1 << false << false;
+    QTest::newRow("list, no record") << "neukirchen" << -1 << true << false;
+    QTest::newRow("record picked") << "neukirchen" << 1 << true << true;
+    QTest::newRow("single match") << "öblarn" << -1 << true << true;
+    QTest::newRow("no match") << "xyz" << -1 << false << false;
+}
+
+void TestRecordActions::menuEntriesFollowWhatIsShown()
+{
+    QFETCH(QString, place);
+    QFETCH(int, pickRow);
+    QFETCH(bool, listEntries);
+    QFETCH(bool, recordEntries);
+
+    WindowFixture f;
+    if (!place.isEmpty())
+        search(f, place);
+    if (pickRow >= 0)
+        clickRow(f.control<QListWidget>("List1"), pickRow);
+
+    std::unique_ptr<QMenu> menu(actions(f)->createMenu(f.window.get()));
+    QVERIFY(menu->toolTipsVisible());
+    const QList<std::pair<QString, bool>> expected{
+        {"Angaben des Ortes kopieren", recordEntries},
+        {"Liste kopieren", listEntries},
+        {"Liste als CSV-Datei speichern …", listEntries},
+        {"Angaben des Ortes drucken …", recordEntries},
+        {"Angaben des Ortes als PDF speichern …", recordEntries},
+    };
+    for (const auto& [text, enabled] : expected) {
+        QAction* action = entry(f, text);
+        QVERIFY2(action, qPrintable(text));
+        QCOMPARE(action->isEnabled(), enabled);
+        QVERIFY(action->toolTip().size() > 30);
+    }
+}
+
+void TestRecordActions::contextMenusHoldTheEntries_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("ownEntries");
+
+    QTest::newRow("list") << "List1" << false;
+    QTest::newRow("value box") << "Text4" << true;
+    QTest::newRow("caption box") << "Text12" << true;
+    QTest::newRow("remark box") << "Text18" << true;
+}
+
+void TestRecordActions::contextMenusHoldTheEntries()
+{
+    QFETCH(QString, box);
+    QFETCH(bool, ownEntries);
+
+    WindowFixture f;
+    search(f, "neukirchen");
+    auto* widget = f.control<QWidget>(qPrintable(box));
+    QCOMPARE(widget->contextMenuPolicy(), Qt::CustomContextMenu);
+
+    emit widget->customContextMenuRequested(QPoint(5, 5));
+
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            texts << action->text();
+    }
+    const QStringList entries{"Angaben des Ortes kopieren", "Liste kopieren", "Liste als CSV-Datei speichern …",
+                              "Angaben des Ortes drucken …", "Angaben des Ortes als PDF speichern …"};
+    QCOMPARE(texts.mid(texts.size() - entries.size()), entries);
+    QCOMPARE(texts.size() > entries.size(), ownEntries);
+    menu->close();
+}
+
+void TestRecordActions::copyKeyCopiesTheShownRecord_data()
+{
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("list") << "List1";
+    QTest::newRow("value box") << "Text4";
+    QTest::newRow("remark box") << "Text18";
+    QTest::newRow("search button") << "Command2";
+}
+
+void TestRecordActions::copyKeyCopiesTheShownRecord()
+{
+    QFETCH(QString, focus);
+
+    WindowFixture f;
+    search(f, "marienki", "o");
+    clickRow(f.control<QListWidget>("List1"), 1);
+    auto* widget = f.control<QWidget>(qPrintable(focus));
+    widget->setFocus();
+
+    QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier);
+
+    QCOMPARE(QApplication::clipboard()->text(), polsenzText);
+}
+
+void TestRecordActions::copyKeyKeepsItsMeaningInTextBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("copied");
+
+    QTest::newRow("place field") << "Text10" << "mar";
+    QTest::newRow("value box with a selection") << "Text16" << "Efe";
+}
+
+void TestRecordActions::copyKeyKeepsItsMeaningInTextBoxes()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, copied);
+
+    WindowFixture f;
+    search(f, "marienki", "o");
+    clickRow(f.control<QListWidget>("List1"), 1);
+    auto* line = f.control<QLineEdit>(qPrintable(box));
+    line->setFocus();
+    line->setSelection(0, 3);
+
+    QTest::keyClick(line, Qt::Key_C, Qt::ControlModifier);
+
+    QCOMPARE(QApplication::clipboard()->text(), copied);
+}
+
+void TestRecordActions::copyListGivesWholeNamesInListOrder_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("sorted list") << "st. mar"
+                                 << "Ort\tBezirk\tLand\n"
+                                    "St. Marienkirchen am Hausruck\tRied im Innkreis\tOÖ\n"
+                                    "St. Marienkirchen bei Schärding\tSchärding\tOÖ\n";
+    QTest::newRow("similar spellings, best first") << "St Marienkirchen"
+                                                   << "Ort\tBezirk\tLand\n"
+                                                      "St. Marienkirchen am Hausruck\tRied im Innkreis\tOÖ\n"
+                                                      "St. Marienkirchen bei Schärding\tSchärding\tOÖ\n"
+                                                      "Marienkirchen\tTulln\tNÖ\n"
+                                                      "Marienkirchen am Hausruck\tRied im Innkreis\tOÖ\n"
+                                                      "Marienkirchen an der Polsenz\tEferding\tOÖ\n"
+                                                      "Marienkirchen bei Schärding\tSchärding\tOÖ\n";
+}
+
+void TestRecordActions::copyListGivesWholeNamesInListOrder()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, text);
+
+    WindowFixture f;
+    search(f, place);
+    entry(f, "Liste kopieren")->trigger();
+
+    QCOMPARE(QApplication::clipboard()->text(), text);
+}
+
+void TestRecordActions::saveKeyWritesTheListAsCsv_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QByteArray>("rows");
+
+    QTest::newRow("single match") << "öblarn"
+                                  << QByteArray("Öblarn;Liezen;Steiermark;T1650;H1651;S1652;TI1784;HI1785;SI1786;"
+                                                "EA1800;EV1801;BB1802;Pfarrchronik\r\n");
+    QTest::newRow("two lines, list order") << "neukirchen"
+                                           << "Neukirchen;Braunau am Inn;Oberoesterreich;1612-1900;1612-1900;"
+                                              "1612-1900;;;;;;;"
+                                                  + microfilmOnly + "\r\n"
+                                                  + "Neukirchen;Gmunden;Oberoesterreich;1631-1900;1631-1900;"
+                                                    "1631-1900;;;;;;;"
+                                                  + microfilmOnly + "\r\n";
+}
+
+void TestRecordActions::saveKeyWritesTheListAsCsv()
+{
+    QFETCH(QString, place);
+    QFETCH(QByteArray, rows);
+
+    WindowFixture f;
+    search(f, place);
+    int asked = 0;
+    // Without a suffix: ".csv" is added.
+    chooseFile(f, f.file("Liste"), &asked);
+    f.control<QWidget>("List1")->setFocus();
+
+    QTest::keyClick(f.control<QWidget>("List1"), Qt::Key_S, Qt::ControlModifier);
+
+    QCOMPARE(asked, 1);
+    QCOMPARE(readFile(f.file("Liste.csv")), csvHeader + rows);
+    QVERIFY(f.messages.messages.isEmpty());
+}
+
+void TestRecordActions::savingNeverOverwritesTheProgramsFiles_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("database") << "velbrin-gesamt.txt";
+    QTest::newRow("result file") << "ergebdat.txt";
+}
+
+void TestRecordActions::savingNeverOverwritesTheProgramsFiles()
+{
+    QFETCH(QString, name);
+
+    WindowFixture f;
+    search(f, "neukirchen");
+    const QString file = f.dir.filePath(name);
+    const QByteArray before = readFile(file);
+    int asked = 0;
+    chooseFile(f, file, &asked);
+
+    entry(f, "Liste als CSV-Datei speichern …")->trigger();
+
+    QCOMPARE(asked, 1);
+    QCOMPARE(f.messages.messages.size(), 1);
+    QCOMPARE(f.messages.messages[0].title, QStringLiteral("Datei nicht gespeichert"));
+    QVERIFY(f.messages.messages[0].text.contains(name));
+    QCOMPARE(readFile(file), before);
+    QCOMPARE(listTexts(f.control<QWidget>("List1")).size(), 2);
+}
+
+void TestRecordActions::aFailedSaveIsToldAndLeavesNoFile()
+{
+    WindowFixture f;
+    search(f, "neukirchen");
+    const QString file = f.file("kein Ordner/Liste.csv");
+    int asked = 0;
+    chooseFile(f, file, &asked);
+
+    QTest::keyClick(f.control<QWidget>("List1"), Qt::Key_S, Qt::ControlModifier);
+
+    QCOMPARE(f.messages.messages.size(), 1);
+    QCOMPARE(f.messages.messages[0].title, QStringLiteral("Datei nicht gespeichert"));
+    QVERIFY(f.messages.messages[0].text.startsWith(QStringLiteral("Die Datei „")));
+    QVERIFY(!QFile::exists(file));
+}
+
+void TestRecordActions::pdfHoldsTheRecordOnOnePage_data()
+{
+    QTest::addColumn<QString>("remark");
+
+    QTest::newRow("short remark") << "Pfarrchronik";
+    QTest::newRow("remark of many lines") << QString(QStringLiteral("Lange Bemerkung. ")).repeated(400) + "Ende";
+}
+
+void TestRecordActions::pdfHoldsTheRecordOnOnePage()
+{
+    QFETCH(QString, remark);
+
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdftotext.isEmpty() || pdfinfo.isEmpty())
+        QFAIL("pdftotext and pdfinfo (poppler-utils, installed by tools/setup) are needed");
+
+    WindowFixture f;
+    const QByteArray remarkUtf8 = remark.toUtf8();
+    writeDatabase(f.file("velbrin-gesamt.txt"),
+                  {{"Öblarn", "Liezen", "Stmk", "T1650", "H1651", "S1652", remarkUtf8.constData(), "TI1784", "HI1785",
+                    "SI1786", "EA1800", "EV1801", "BB1802"}});
+    search(f, "öblarn");
+    QCOMPARE(f.control<QLineEdit>("Text4")->text(), QStringLiteral("Öblarn"));
+    const QString file = f.file("Öblarn.pdf");
+    int asked = 0;
+    chooseFile(f, file, &asked);
+
+    entry(f, "Angaben des Ortes als PDF speichern …")->trigger();
+
+    QCOMPARE(asked, 1);
+    QVERIFY(f.messages.messages.isEmpty());
+    QVERIFY(run(pdfinfo, {file}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    QVERIFY(run(pdfinfo, {file}).contains(QStringLiteral("A4")));
+    const QString text = run(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")}).simplified();
+    for (const char* part : {"Pfarrmatriken-Suchprogramm für österreichische Pfarren", "Ort / Pfarre", "Öblarn",
+                             "Bezirk", "Liezen", "Bundeslandand", "Steiermark", "Taufbücher", "T1650",
+                             "Heiratsbücher", "H1651", "Sterbebuch", "S1652", "Taufindex", "TI1784", "Heiratsindex",
+                             "HI1785", "Sterbeindex", "SI1786", "Eheakten", "EA1800", "Eheverkündigung", "EV1801",
+                             "Begräbnisbuch", "BB1802", "Bemerkung"})
+        QVERIFY2(text.contains(QString::fromUtf8(part)), part);
+    QVERIFY(text.contains(remark.simplified().right(40)));
+}
+
+QTEST_MAIN(TestRecordActions)
+#include "test_record_actions.moc"

@@ -1,0 +1,42 @@
+#pragma once
+
+// The tool tip of each line of the result list: the whole place name (the
+// line cuts it at 25 characters), the district and the state spelled out,
+// and which line of how many it is. The record is read from the result file
+// when the tip is asked for; over the list's empty part the list's own tip
+// shows.
+
+#include "present/list_line.h"
+#include "register/parish_record.h"
+
+#include <QObject>
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+class QAbstractItemView;
+class QWidget;
+
+// The tip for the record of line `row` (from 0) of a list of `count` lines.
+QString listLineToolTip(const ortelan::ParishRecord& record, int row, int count);
+
+class ListToolTips : public QObject {
+    Q_OBJECT
+
+public:
+    // Shows the tips over `list`, whose line `row` stands for lineAt(row),
+    // a line of the result file in `folder`.
+    ListToolTips(QAbstractItemView& list, std::filesystem::path folder,
+                 std::function<std::optional<ortelan::ListLine>(int row)> lineAt);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAbstractItemView& list_;
+    QWidget* viewport_;
+    std::filesystem::path folder_;
+    std::function<std::optional<ortelan::ListLine>(int row)> lineAt_;
+};

@@ -1,0 +1,376 @@
+#include "ui/record_actions.h"
+
+#include "register/register_files.h"
+#include "ui/text_conversion.h"
+#include "ui/window_design.h"
+
+#include <QAbstractScrollArea>
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+using namespace ortelan;
+
+namespace {
+
+const char* const copyRecordText = "Angaben des Ortes kopieren";
+const char* const copyRecordTip =
+    "Kopiert alle Angaben des unten angezeigten Ortes mit ihren Überschriften als Text in die Zwischenablage.";
+const char* const copyListText = "Liste kopieren";
+const char* const copyListTip =
+    "Kopiert die Liste der gefundenen Orte mit vollem Namen, Bezirk und Land in die Zwischenablage.";
+const char* const saveListText = "Liste als CSV-Datei speichern …";
+const char* const saveListTip =
+    "Speichert die gefundenen Orte mit allen Angaben als Datei, die ein Tabellenprogramm "
+    "(z. B. Excel oder LibreOffice) direkt öffnet.";
+const char* const printRecordText = "Angaben des Ortes drucken …";
+const char* const printRecordTip = "Druckt die Angaben des unten angezeigten Ortes auf eine A4-Seite.";
+const char* const pdfRecordText = "Angaben des Ortes als PDF speichern …";
+const char* const pdfRecordTip = "Speichert die Angaben des unten angezeigten Ortes als PDF-Datei (eine A4-Seite).";
+
+const char* const saveListTitle = "Liste speichern";
+const char* const saveListFilter = "CSV-Dateien (*.csv)";
+const char* const suggestedListName = "Ortsliste.csv";
+const char* const pdfTitle = "Angaben als PDF speichern";
+const char* const pdfFilter = "PDF-Dateien (*.pdf)";
+const char* const notSavedTitle = "Datei nicht gespeichert";
+const char* const programFileText =
+    "Die Datei „%1“ gehört zum Programm (Datenbank oder Ergebnisdatei) und wird nicht überschrieben. "
+    "Bitte wählen Sie einen anderen Namen.";
+const char* const writeFailedText = "Die Datei „%1“ konnte nicht geschrieben werden.\n%2";
+
+// The caption box above each field's box, in field order.
+constexpr std::array<const char*, ParishRecord::fieldCount> captionBoxes{
+    "Text1", "Text12", "Text8", "Text2", "Text20", "Text22", "Text17",
+    "Text30", "Text32", "Text34", "Text24", "Text26", "Text28",
+};
+
+// The detail area's grid, row by row as the window shows it: four columns
+// (place, district, state; the books; the indexes; marriage files, banns,
+// burial book) of three rows.
+constexpr std::array<std::array<std::size_t, 4>, 3> detailGrid{{
+    {0, 3, 7, 10},
+    {1, 4, 8, 11},
+    {2, 5, 9, 12},
+}};
+
+QString designText(const char* name)
+{
+    for (const design::ControlDesign& row : design::controls()) {
+        if (std::string_view(row.name) == name)
+            return QString::fromUtf8(row.text);
+    }
+    return {};
+}
+
+QString html(std::string_view cp1252)
+{
+    return fromCp1252(cp1252).toHtmlEscaped();
+}
+
+QString recordHtml(const ParishRecord& shown, const FieldCaptions& captions)
+{
+    QString text = QStringLiteral("<h3>%1</h3>").arg(designText("Text15").toHtmlEscaped());
+    text += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"6\">");
+    for (const auto& row : detailGrid) {
+        text += QStringLiteral("<tr>");
+        for (const std::size_t field : row) {
+            text += QStringLiteral("<td width=\"25%\"><span style=\"font-size:9pt\">%1</span><br/><b>%2</b></td>")
+                        .arg(html(captions[field]), html(shown.field(field)));
+        }
+        text += QStringLiteral("</tr>");
+    }
+    text += QStringLiteral("</table>");
+    text += QStringLiteral("<p><span style=\"font-size:9pt\">%1</span><br/><b>%2</b></p>")
+                .arg(html(captions[6]), html(shown.remark));
+    return text;
+}
+
+}  // namespace
+
+RecordActions::RecordActions(QWidget& window, std::filesystem::path folder, Sources sources)
+    : QObject(&window)
+    , window_(window)
+    , folder_(std::move(folder))
+    , sources_(std::move(sources))
+    , chooseFile_([](QWidget* parent, const QString& title, const QString& suggested, const QString& filter) {
+        return QFileDialog::getSaveFileName(parent, title, suggested, filter);
+    })
+{
+    copyRecord_ = addAction(copyRecordText, copyRecordTip, QKeySequence::Copy, &RecordActions::copyRecord);
+    copyList_ = addAction(copyListText, copyListTip, {}, &RecordActions::copyList);
+    saveList_ = addAction(saveListText, saveListTip, QKeySequence::Save, &RecordActions::saveList);
+    printRecord_ = addAction(printRecordText, printRecordTip, QKeySequence::Print, &RecordActions::printRecord);
+    saveRecordAsPdf_ = addAction(pdfRecordText, pdfRecordTip, {}, &RecordActions::saveRecordAsPdf);
+    addKeys(QKeySequence::Copy, &RecordActions::copyRecord);
+    addKeys(QKeySequence::Save, &RecordActions::saveList);
+    addKeys(QKeySequence::Print, &RecordActions::printRecord);
+}
+
+void RecordActions::setFileChooser(FileChooser chooser)
+{
+    chooseFile_ = std::move(chooser);
+}
+
+QAction* RecordActions::addAction(const char* text, const char* toolTip, const QKeySequence& keys,
+                                  void (RecordActions::*command)())
+{
+    auto* action = new QAction(QString::fromUtf8(text), this);
+    action->setToolTip(QString::fromUtf8(toolTip));
+    // Shown in the menu; the keys themselves are the window's shortcuts.
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WidgetShortcut);
+    connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
+    return action;
+}
+
+void RecordActions::addKeys(const QKeySequence& keys, void (RecordActions::*command)())
+{
+    auto* shortcut = new QShortcut(keys, &window_);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, command] {
+        // In an input field the keys keep their usual meaning.
+        auto* line = qobject_cast<QLineEdit*>(window_.focusWidget());
+        if (line && !line->isReadOnly())
+            return;
+        (this->*command)();
+    });
+}
+
+QMenu* RecordActions::createMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    addEntries(*menu);
+    return menu;
+}
+
+void RecordActions::addEntries(QMenu& menu)
+{
+    menu.setToolTipsVisible(true);
+    const bool recordShown = sources_.shownRecord() != nullptr;
+    const bool listFilled = !sources_.listLines().empty();
+    copyRecord_->setEnabled(recordShown);
+    printRecord_->setEnabled(recordShown);
+    saveRecordAsPdf_->setEnabled(recordShown);
+    copyList_->setEnabled(listFilled);
+    saveList_->setEnabled(listFilled);
+    menu.addActions({copyRecord_, copyList_, saveList_});
+    menu.addSeparator();
+    menu.addActions({printRecord_, saveRecordAsPdf_});
+}
+
+void RecordActions::addContextMenu(QWidget* box)
+{
+    box->installEventFilter(this);
+    box->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(box, &QWidget::customContextMenuRequested, this, [this, box](const QPoint& position) {
+        QMenu* menu = nullptr;
+        if (auto* line = qobject_cast<QLineEdit*>(box))
+            menu = line->createStandardContextMenu();
+        else if (auto* text = qobject_cast<QPlainTextEdit*>(box))
+            menu = text->createStandardContextMenu();
+        if (menu)
+            menu->addSeparator();
+        else
+            menu = new QMenu(box);
+        addEntries(*menu);
+        QWidget* at = box;
+        if (auto* view = qobject_cast<QAbstractScrollArea*>(box))
+            at = view->viewport();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(at->mapToGlobal(position));
+    });
+}
+
+bool RecordActions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride || !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
+        return false;
+    // Left unaccepted, the key goes on to the window's shortcut.
+    if (auto* line = qobject_cast<QLineEdit*>(watched))
+        return line->isReadOnly() && !line->hasSelectedText();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(watched))
+        return text->isReadOnly() && !text->textCursor().hasSelection();
+    return false;
+}
+
+FieldCaptions RecordActions::fieldCaptions()
+{
+    FieldCaptions captions;
+    for (std::size_t field = 0; field < captions.size(); ++field)
+        captions[field] = toCp1252(designText(captionBoxes[field])).value_or(std::string());
+    return captions;
+}
+
+void RecordActions::copyRecord()
+{
+    if (const ParishRecord* shown = sources_.shownRecord())
+        QApplication::clipboard()->setText(fromCp1252(recordText(*shown, fieldCaptions())));
+}
+
+bool RecordActions::readList(std::vector<ParishRecord>& records)
+{
+    const std::vector<ListLine> lines = sources_.listLines();
+    if (lines.empty())
+        return false;
+    ListRecords read = readListRecords(lines, folder_);
+    if (!read.outcome.ok()) {
+        sources_.showFailure(read.outcome);
+        return false;
+    }
+    records = std::move(read.records);
+    return true;
+}
+
+void RecordActions::copyList()
+{
+    std::vector<ParishRecord> records;
+    if (readList(records))
+        QApplication::clipboard()->setText(fromCp1252(listText(records)));
+}
+
+void RecordActions::saveList()
+{
+    std::vector<ParishRecord> records;
+    if (sources_.listLines().empty())
+        return;
+    const QString file = chooseFile(QString::fromUtf8(saveListTitle), QString::fromUtf8(suggestedListName),
+                                    QString::fromUtf8(saveListFilter), QStringLiteral("csv"));
+    if (file.isEmpty() || !readList(records))
+        return;
+    const std::string csv = listCsv(records, fieldCaptions());
+    writeSafely(file, QByteArray(csv.data(), qsizetype(csv.size())), QString::fromUtf8(notSavedTitle));
+}
+
+void RecordActions::printRecord()
+{
+    const ParishRecord* shown = sources_.shownRecord();
+    if (!shown)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setDocName(fromCp1252(shown->place));
+    QPrintDialog dialog(&printer, &window_);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    if (dialog.exec() == QDialog::Accepted)
+        paintRecord(printer, *shown);
+}
+
+void RecordActions::saveRecordAsPdf()
+{
+    const ParishRecord* shown = sources_.shownRecord();
+    if (!shown)
+        return;
+    const QString file = chooseFile(QString::fromUtf8(pdfTitle), fromCp1252(shown->place) + QStringLiteral(".pdf"),
+                                    QString::fromUtf8(pdfFilter), QStringLiteral("pdf"));
+    if (file.isEmpty())
+        return;
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+        pdf.setResolution(300);
+        pdf.setTitle(fromCp1252(shown->place));
+        pdf.setCreator(QStringLiteral("Ortelan"));
+        paintRecord(pdf, *shown);
+    }
+    writeSafely(file, bytes, QString::fromUtf8(notSavedTitle));
+}
+
+QString RecordActions::chooseFile(const QString& title, const QString& suggestedName, const QString& filter,
+                                  const QString& suffix)
+{
+    QString name = suggestedName;
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
+    QString file = chooseFile_(&window_, title, suggested, filter);
+    if (file.isEmpty())
+        return {};
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QLatin1Char('.') + suffix;
+    if (isProgramFile(file)) {
+        sources_.showMessage(QString::fromUtf8(notSavedTitle),
+                             QString::fromUtf8(programFileText).arg(QDir::toNativeSeparators(file)));
+        return {};
+    }
+    return file;
+}
+
+// The database and the result file must never be overwritten by an export.
+bool RecordActions::isProgramFile(const QString& file) const
+{
+    if (!QFileInfo::exists(file))
+        return false;
+    for (const std::filesystem::path& own : {databasePath(folder_), resultPath(folder_)}) {
+        if (QFileInfo(file) == QFileInfo(pathText(own)))
+            return true;
+    }
+    return false;
+}
+
+bool RecordActions::writeSafely(const QString& file, const QByteArray& bytes, const QString& failureTitle)
+{
+    // Written to a new file beside it and renamed over it only when complete,
+    // so a failure never leaves a half-written file in its place.
+    QSaveFile out(file);
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
+        return true;
+    const QString reason = out.errorString();
+    out.cancelWriting();
+    sources_.showMessage(failureTitle, QString::fromUtf8(writeFailedText).arg(QDir::toNativeSeparators(file), reason));
+    return false;
+}
+
+// Lays the record out like the detail area, with the window's captions, and
+// scales it down where a long remark would need a second page.
+void RecordActions::paintRecord(QPagedPaintDevice& device, const ParishRecord& shown) const
+{
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(&device);
+    document.setDocumentMargin(0);
+    QFont font = design::font({design::Face::TimesNewRoman, 11, false});
+    document.setDefaultFont(font);
+    document.setHtml(recordHtml(shown, fieldCaptions()));
+
+    QPainter painter(&device);
+    if (!painter.isActive())
+        return;
+    const double width = device.width();
+    const double height = device.height();
+    document.setTextWidth(width);
+    double scale = 1.0;
+    for (int attempt = 0; attempt < 4 && document.size().height() * scale > height; ++attempt) {
+        scale = std::min(scale, height / document.size().height()) * 0.98;
+        document.setTextWidth(width / scale);
+    }
+    painter.scale(scale, scale);
+    document.drawContents(&painter);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+// What the user can do with what the window shows, beyond looking at it:
+// copy the shown record or the list to the clipboard, save the list as a CSV
+// file for a spreadsheet, print the shown record or save it as a PDF file on
+// one A4 page. The entries stand in a context menu on the list and on the
+// boxes of the detail area; Strg+C, Strg+S and Strg+P reach them where the
+// focus is not in an input field (there the keys keep their usual meaning).
+// The texts and the CSV file come from present/record_export.h; this class
+// only asks for files, talks to the clipboard and the printer, and paints.
+
+#include "present/list_line.h"
+#include "present/record_export.h"
+#include "register/outcome.h"
+#include "register/parish_record.h"
+
+#include <QObject>
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QPagedPaintDevice;
+class QWidget;
+
+class RecordActions : public QObject {
+    Q_OBJECT
+
+public:
+    // Where the actions find what the window shows.
+    struct Sources {
+        // The record the detail area shows, prepared for display; nullptr
+        // when it shows none.
+        std::function<const ortelan::ParishRecord*()> shownRecord;
+        // The list's lines, top to bottom.
+        std::function<std::vector<ortelan::ListLine>()> listLines;
+        // Shows a message box (through the window's MessagePresenter).
+        std::function<void(const QString& title, const QString& text)> showMessage;
+        // Tells the user of a failure the core reported and brings the window
+        // back to a state that matches the result file.
+        std::function<void(const ortelan::Outcome&)> showFailure;
+    };
+
+    // Asks for the name of a file to write; an empty name cancels.
+    using FileChooser = std::function<QString(QWidget* parent, const QString& title, const QString& suggested,
+                                              const QString& filter)>;
+
+    // Sets up the actions and the keys on `window`, which holds the database
+    // and the result file in `folder`.
+    RecordActions(QWidget& window, std::filesystem::path folder, Sources sources);
+
+    // Replaces the save dialog (QFileDialog) that asks for file names.
+    void setFileChooser(FileChooser chooser);
+
+    // Gives `box` a context menu with the entries: a text box keeps its own
+    // entries (copy, select all) above them. In a read-only text box Strg+C
+    // copies the selected text, or the whole record when nothing is selected.
+    void addContextMenu(QWidget* box);
+
+    // The entries, enabled or not by what the window shows now.
+    QMenu* createMenu(QWidget* parent);
+
+    // Puts the shown record, as text with the window's captions, on the clipboard.
+    void copyRecord();
+    // Puts the list (place, district, state of each line) on the clipboard.
+    void copyList();
+    // Asks for a file name and saves the list there as a CSV file.
+    void saveList();
+    // Opens the print dialog and prints the shown record on one page.
+    void printRecord();
+    // Asks for a file name and saves the shown record there as a PDF file.
+    void saveRecordAsPdf();
+
+    // The captions of the 13 fields as the window shows them, in field order.
+    static ortelan::FieldCaptions fieldCaptions();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void addEntries(QMenu& menu);
+    QAction* addAction(const char* text, const char* toolTip, const QKeySequence& keys, void (RecordActions::*command)());
+    void addKeys(const QKeySequence& keys, void (RecordActions::*command)());
+    QString chooseFile(const QString& title, const QString& suggestedName, const QString& filter, const QString& suffix);
+    bool isProgramFile(const QString& file) const;
+    bool readList(std::vector<ortelan::ParishRecord>& records);
+    void paintRecord(QPagedPaintDevice& device, const ortelan::ParishRecord& shown) const;
+    bool writeSafely(const QString& file, const QByteArray& bytes, const QString& failureTitle);
+
+    QWidget& window_;
+    std::filesystem::path folder_;
+    Sources sources_;
+    FileChooser chooseFile_;
+    QAction* copyRecord_ = nullptr;
+    QAction* copyList_ = nullptr;
+    QAction* saveList_ = nullptr;
+    QAction* printRecord_ = nullptr;
+    QAction* saveRecordAsPdf_ = nullptr;
+};
