@@ -31,9 +31,10 @@ struct NoMatchQuery {
     SearchQuery query;
 };
 
-// Queries the designed search finds nothing for: one the tolerant search
-// answers with nothing either (one typing slip allowed), one with two slips
-// allowed and nothing found, and misspellings it does find.
+// Queries the designed search finds nothing for: two the tolerant search
+// answers with nothing either (one and two typing slips allowed), and the
+// misspellings users tried on the demonstration database, some of which are
+// common in the generated one (up to the 200 places kept).
 const std::vector<NoMatchQuery>& noMatchQueries()
 {
     static const std::vector<NoMatchQuery> all{
@@ -41,6 +42,8 @@ const std::vector<NoMatchQuery>& noMatchQueries()
         {"xyzquarkdorf", {"xyzquarkdorf", "", "", MatchMode::Begins}},
         {"schaerding", {"schaerding", "", "", MatchMode::Begins}},
         {"ischl_Bad_enthaelt", {"ischl", "Bad", "", MatchMode::Contains}},
+        {"Marienkirchen_enthaelt", {"Marienkirchen", "", "", MatchMode::Contains}},
+        {"Oetz_enthaelt", {"Oetz", "", "", MatchMode::Contains}},
         {"sankt_marienkirchen_OOe", {"Sankt Marienkirchen", "", "O\xD6", MatchMode::Begins}},
     };
     return all;

@@ -41,93 +41,114 @@ std::uint64_t letterBit(char c)
     return std::uint64_t{1} << (static_cast<unsigned char>(c) & 63);
 }
 
-bool isSankt(std::string_view word)
+// Each byte lowered, with its umlaut taken off; 0 for a separator.
+std::array<char, 256> makeFoldTable()
 {
-    auto is = [word](std::string_view lowerWord) {
-        if (word.size() != lowerWord.size())
-            return false;
-        for (std::size_t i = 0; i < word.size(); ++i) {
-            if (lowerChar(word[i]) != lowerWord[i])
-                return false;
-        }
-        return true;
-    };
-    return is("st") || is("sankt");
+    std::array<char, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        table[static_cast<std::size_t>(b)] = isSeparator(c) ? '\0' : folded(c);
+    }
+    return table;
+}
+
+const std::array<char, 256> foldTable = makeFoldTable();
+
+char foldAt(std::string_view in, std::size_t i)
+{
+    return i < in.size() ? foldTable[static_cast<unsigned char>(in[i])] : '\0';
+}
+
+// How many characters the word "St" or "Sankt" takes at `i`, a word's
+// start, or 0 when no such word stands there.
+std::size_t sanktAt(std::string_view in, std::size_t i)
+{
+    if (foldAt(in, i + 1) == 't' && foldAt(in, i + 2) == '\0')
+        return 2;
+    if (foldAt(in, i + 1) == 'a' && foldAt(in, i + 2) == 'n' && foldAt(in, i + 3) == 'k' && foldAt(in, i + 4) == 't'
+        && foldAt(in, i + 5) == '\0')
+        return 5;
+    return 0;
 }
 
 // Writes the similar form of `in` to `out`, which has room for twice as many
 // characters (a "ß" becomes two), and returns its length. Sets one bit of
-// `letters` for each character class that occurs.
+// `letters` for each character class that occurs. A pair of letters that
+// stand for one ("ae", "ph", ...) counts only inside a word.
 std::size_t writeSimilarForm(std::string_view in, char* out, std::uint64_t& letters)
 {
     char* const start = out;
+    bool wordStart = true;
     std::size_t i = 0;
     while (i < in.size()) {
-        while (i < in.size() && isSeparator(in[i]))
+        const char c = foldTable[static_cast<unsigned char>(in[i])];
+        if (c == '\0') {
+            wordStart = true;
             ++i;
-        const std::size_t wordStart = i;
-        while (i < in.size() && !isSeparator(in[i]))
-            ++i;
-        const std::string_view word = in.substr(wordStart, i - wordStart);
-        if (word.empty())
-            break;
-        if (isSankt(word)) {
-            *out++ = 's';
-            *out++ = 't';
             continue;
         }
-        for (std::size_t j = 0; j < word.size(); ++j) {
-            const char c = folded(word[j]);
-            const char next = j + 1 < word.size() ? folded(word[j + 1]) : '\0';
-            bool pair = true;
-            switch (c) {
-            case 'a':
-                if (next == 'e') {
-                    *out++ = 'a';
-                } else if (next == 'i' || next == 'y') {
-                    *out++ = 'e';
-                    *out++ = 'i';
-                } else {
-                    pair = false;
-                }
-                break;
-            case 'e':
-                if (next == 'i' || next == 'y') {
-                    *out++ = 'e';
-                    *out++ = 'i';
-                } else {
-                    pair = false;
-                }
-                break;
-            case 'o':
-            case 'u':
-                pair = next == 'e';
-                if (pair)
-                    *out++ = c;
-                break;
-            case 'p':
-                pair = next == 'h';
-                if (pair)
-                    *out++ = 'f';
-                break;
-            case 't':
-                pair = next == 'h';
-                if (pair)
-                    *out++ = 't';
-                break;
-            default:
-                pair = false;
-                break;
-            }
-            if (pair) {
-                ++j;
-            } else if (static_cast<unsigned char>(c) == sharpS) {
+        if (wordStart && c == 's') {
+            if (const std::size_t taken = sanktAt(in, i)) {
                 *out++ = 's';
-                *out++ = 's';
-            } else {
-                *out++ = c;
+                *out++ = 't';
+                i += taken;
+                continue;
             }
         }
+        wordStart = false;
+        std::size_t taken = 1;
+        switch (static_cast<unsigned char>(c)) {
+        case 'a': {
+            const char next = foldAt(in, i + 1);
+            if (next == 'e') {
+                *out++ = 'a';
+                taken = 2;
+            } else if (next == 'i' || next == 'y') {
+                *out++ = 'e';
+                *out++ = 'i';
+                taken = 2;
+            } else {
+                *out++ = 'a';
+            }
+            break;
+        }
+        case 'e': {
+            const char next = foldAt(in, i + 1);
+            *out++ = 'e';
+            if (next == 'i' || next == 'y') {
+                *out++ = 'i';
+                taken = 2;
+            }
+            break;
+        }
+        case 'o':
+        case 'u':
+            *out++ = c;
+            if (foldAt(in, i + 1) == 'e')
+                taken = 2;
+            break;
+        case 'p':
+            if (foldAt(in, i + 1) == 'h') {
+                *out++ = 'f';
+                taken = 2;
+            } else {
+                *out++ = 'p';
+            }
+            break;
+        case 't':
+            *out++ = 't';
+            if (foldAt(in, i + 1) == 'h')
+                taken = 2;
+            break;
+        case sharpS:
+            *out++ = 's';
+            *out++ = 's';
+            break;
+        default:
+            *out++ = c;
+            break;
+        }
+        i += taken;
     }
     for (const char* p = start; p != out; ++p)
         letters |= letterBit(*p);
@@ -267,6 +288,11 @@ public:
         std::push_heap(kept_.begin(), kept_.end(), ranksBefore);
     }
 
+    // Whether as many places are kept as are shown.
+    bool full() const { return kept_.size() == similarLimit; }
+    // The changes of the worst place kept.
+    int worstChanges() const { return kept_.front().changes; }
+
     // The places kept, best first.
     const std::vector<Found>& sorted()
     {
@@ -368,8 +394,13 @@ SearchRun runSimilarSearch(const SearchQuery& query, const std::filesystem::path
     std::size_t position = 0;
     while (reader.nextRecord(record)) {
         const int changes = matcher.changes(record.place(), record.state());
-        if (changes != SimilarMatcher::unmatched)
+        if (changes != SimilarMatcher::unmatched) {
             ranking.offer(changes, record, position);
+            // A place that needs more changes than every kept one can no
+            // longer get in: the cheaper tests then pass over most places.
+            if (ranking.full())
+                matcher.allowAtMost(ranking.worstChanges());
+        }
         ++position;
     }
     if (Outcome read = reader.close(); !read.ok()) {

@@ -4,6 +4,7 @@
 #include "search/search_query.h"
 #include "search/search_run.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +54,10 @@ public:
 
     // How many changes the typed name allows.
     int allowedChanges() const { return allowed_; }
+
+    // From now on finds only places that need at most `changes` changes
+    // (when fewer than allowed), as once enough better places are known.
+    void allowAtMost(int changes) { allowed_ = std::min(allowed_, changes); }
 
 private:
     bool stateFits(std::string_view state);
