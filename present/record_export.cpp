@@ -1,11 +1,11 @@
 #include "present/record_export.h"
 
 #include "present/record_details.h"
+#include "present/result_file.h"
 #include "register/codepage.h"
-#include "register/register_files.h"
-#include "register/register_reader.h"
 
-#include <limits>
+#include <algorithm>
+#include <numeric>
 
 namespace ortelan {
 
@@ -98,41 +98,31 @@ std::string shownStateName(std::string_view state)
     return record.state;
 }
 
-ListRecords readListRecords(const std::vector<ListLine>& lines, const std::filesystem::path& folder)
+ListRecords readListRecords(std::span<const ResultPlace> places, const std::filesystem::path& folder)
 {
-    ListRecords result;
-    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
-    // Which list line stands for the record at each position of the file.
-    std::vector<std::size_t> lineAt;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].position >= lineAt.size())
-            lineAt.resize(lines[i].position + 1, none);
-        lineAt[lines[i].position] = i;
-    }
+    // The places in file order, met in turn as the file is read.
+    std::vector<std::size_t> order(places.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&places](std::size_t a, std::size_t b) { return places[a].offset < places[b].offset; });
 
-    RegisterReader reader;
-    result.outcome = reader.open(resultPath(folder), FileRole::Result);
-    if (!result.outcome.ok())
-        return result;
-    result.records.resize(lines.size());
+    ListRecords result;
+    result.records.resize(places.size());
+    std::size_t next = 0;
     std::size_t found = 0;
-    RecordView record;
-    for (std::size_t position = 0; position < lineAt.size() && !reader.atEnd(); ++position) {
-        const std::uint64_t offset = reader.offset();
-        reader.nextRecord(record);
-        const std::size_t i = lineAt[position];
-        if (i == none)
-            continue;
-        const ListLine again = formatListLine(record, position, offset);
-        if (again.offset != lines[i].offset || again.fingerprint != lines[i].fingerprint
-            || again.text != lines[i].text)
-            break;
-        result.records[i] = record.toRecord();
-        ++found;
-    }
-    result.outcome = reader.close();
-    if (result.outcome.ok() && found != lines.size())
-        result.outcome = Outcome::failure(Problem::ResultChanged, resultPath(folder));
+    result.outcome = forEachResult(folder, [&](const RecordView& record, const ResultPlace& at) {
+        while (next < order.size() && places[order[next]].offset < at.offset)
+            ++next;  // no record begins there any more
+        for (; next < order.size() && places[order[next]].offset == at.offset; ++next) {
+            if (places[order[next]].fingerprint == at.fingerprint) {
+                result.records[order[next]] = record.toRecord();
+                ++found;
+            }
+        }
+        return next < order.size();
+    });
+    if (result.outcome.ok() && found != places.size())
+        result.outcome = resultChanged(folder);
     if (!result.outcome.ok())
         result.records.clear();
     return result;

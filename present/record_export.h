@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,10 +61,11 @@ struct ListRecords {
     std::vector<ParishRecord> records;
 };
 
-// The whole record behind each list line, in the order of `lines`, read from
-// the result file in `folder` in one pass. Fails with Problem::ResultChanged
-// when the file no longer holds a line's record where the line says, so an
-// export never carries another parish's data.
-ListRecords readListRecords(const std::vector<ListLine>& lines, const std::filesystem::path& folder = {});
+// The whole record at each of `places` of the result file in `folder`, in the
+// order of `places` (the list's lines, top to bottom), read in one pass
+// through the file. Fails with Problem::ResultChanged when the file no
+// longer holds a line's record where the line says, so an export never
+// carries another parish's data.
+ListRecords readListRecords(std::span<const ResultPlace> places, const std::filesystem::path& folder = {});
 
 }  // namespace ortelan

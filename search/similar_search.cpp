@@ -380,12 +380,19 @@ int SimilarMatcher::changes(std::string_view place, std::string_view state)
     return approximate_.fewestChanges(form, allowed_);
 }
 
-SearchRun runSimilarSearch(const SearchQuery& query, const std::filesystem::path& folder)
+SearchRun runSimilarSearch(const SearchQuery& query, const std::filesystem::path& folder,
+                           const SearchProgress& progress)
 {
     RegisterReader reader;
     if (Outcome opened = reader.open(databasePath(folder), FileRole::Database); !opened.ok()) {
-        deleteResultFile(folder);
+        discardResult(folder);
         return {opened, 0};
+    }
+    if (progress) {
+        std::error_code unknown;
+        const std::uintmax_t size = std::filesystem::file_size(databasePath(folder), unknown);
+        const std::uint64_t total = unknown ? 0 : size;
+        reader.setBlockCheck([&progress, total](std::uint64_t bytesRead) { return progress(bytesRead, total); });
     }
 
     SimilarMatcher matcher(query);
@@ -403,14 +410,19 @@ SearchRun runSimilarSearch(const SearchQuery& query, const std::filesystem::path
         }
         ++position;
     }
+    if (reader.stopped()) {
+        reader.close();
+        discardResult(folder);
+        return {Outcome::success(), 0, true};
+    }
     if (Outcome read = reader.close(); !read.ok()) {
-        deleteResultFile(folder);
+        discardResult(folder);
         return {read, 0};
     }
 
     RegisterWriter writer;
     if (Outcome created = writer.create(resultPath(folder)); !created.ok()) {
-        deleteResultFile(folder);
+        discardResult(folder);
         return {created, 0};
     }
     const std::vector<Found>& found = ranking.sorted();
@@ -419,7 +431,7 @@ SearchRun runSimilarSearch(const SearchQuery& query, const std::filesystem::path
             break;
     }
     if (Outcome written = writer.close(); !written.ok()) {
-        deleteResultFile(folder);
+        discardResult(folder);
         return {written, 0};
     }
     return {Outcome::success(), found.size()};

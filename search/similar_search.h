@@ -87,8 +87,10 @@ private:
 // Scans the database in `folder` once with the tolerant rules and writes the
 // places found to the result file there, best first, so that the list can
 // show them in this order and a pick finds them like any result. Returns
-// their number (at most `similarLimit`). On any failure the outcome says what
-// failed and the result file is deleted.
-SearchRun runSimilarSearch(const SearchQuery& query, const std::filesystem::path& folder = {});
+// their number (at most `similarLimit`). Failures and `progress` are handled
+// as by runSearch: the result file is put in place only when complete, and a
+// failed or cancelled run leaves none.
+SearchRun runSimilarSearch(const SearchQuery& query, const std::filesystem::path& folder = {},
+                           const SearchProgress& progress = {});
 
 }  // namespace ortelan

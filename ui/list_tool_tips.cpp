@@ -3,6 +3,7 @@
 #include "present/record_details.h"
 #include "present/record_export.h"
 #include "ui/text_conversion.h"
+#include "ui/window_design.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -13,15 +14,14 @@ using namespace ortelan;
 
 QString listLineToolTip(const ParishRecord& record, int row, int count)
 {
-    return QStringLiteral("%1\nBezirk: %2\nBundesland: %3\n%4 von %5")
-        .arg(fromCp1252(record.place), fromCp1252(record.district), fromCp1252(shownStateName(record.state)))
-        .arg(row + 1)
-        .arg(count);
+    return QString::fromUtf8(design::text::lineToolTip)
+        .arg(fromCp1252(record.place), fromCp1252(record.district), fromCp1252(shownStateName(record.state)),
+             QString::number(row + 1), QString::number(count));
 }
 
 ListToolTips::ListToolTips(QAbstractItemView& list, std::filesystem::path folder,
-                           std::function<std::optional<ListLine>(int row)> lineAt)
-    : QObject(&list), list_(list), viewport_(list.viewport()), folder_(std::move(folder)), lineAt_(std::move(lineAt))
+                           std::function<std::optional<ResultPlace>(int row)> placeAt)
+    : QObject(&list), list_(list), viewport_(list.viewport()), folder_(std::move(folder)), placeAt_(std::move(placeAt))
 {
     viewport_->installEventFilter(this);
 }
@@ -34,10 +34,10 @@ bool ListToolTips::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* help = static_cast<QHelpEvent*>(event);
     const QModelIndex index = list_.indexAt(help->pos());
-    const std::optional<ListLine> line = index.isValid() ? lineAt_(index.row()) : std::nullopt;
-    if (!line)
+    const std::optional<ResultPlace> place = index.isValid() ? placeAt_(index.row()) : std::nullopt;
+    if (!place)
         return false;
-    const RecordLookup lookup = findPickedRecord(*line, folder_);
+    const RecordLookup lookup = findPickedRecord(*place, folder_);
     if (!lookup.outcome.ok()) {
         // The result file changed: the pick will tell; no tip meanwhile.
         QToolTip::hideText();

@@ -26,10 +26,10 @@ class ListToolTips : public QObject {
     Q_OBJECT
 
 public:
-    // Shows the tips over `list`, whose line `row` stands for lineAt(row),
-    // a line of the result file in `folder`.
+    // Shows the tips over `list`, whose line `row` stands for the record at
+    // placeAt(row) of the result file in `folder`.
     ListToolTips(QAbstractItemView& list, std::filesystem::path folder,
-                 std::function<std::optional<ortelan::ListLine>(int row)> lineAt);
+                 std::function<std::optional<ortelan::ResultPlace>(int row)> placeAt);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,5 +38,5 @@ private:
     QAbstractItemView& list_;
     QWidget* viewport_;
     std::filesystem::path folder_;
-    std::function<std::optional<ortelan::ListLine>(int row)> lineAt_;
+    std::function<std::optional<ortelan::ResultPlace>(int row)> placeAt_;
 };

@@ -37,38 +37,6 @@ using namespace ortelan;
 
 namespace {
 
-const char* const copyRecordText = "Angaben des Ortes kopieren";
-const char* const copyRecordTip =
-    "Kopiert alle Angaben des unten angezeigten Ortes mit ihren Überschriften als Text in die Zwischenablage.";
-const char* const copyListText = "Liste kopieren";
-const char* const copyListTip =
-    "Kopiert die Liste der gefundenen Orte mit vollem Namen, Bezirk und Land in die Zwischenablage.";
-const char* const saveListText = "Liste als CSV-Datei speichern …";
-const char* const saveListTip =
-    "Speichert die gefundenen Orte mit allen Angaben als Datei, die ein Tabellenprogramm "
-    "(z. B. Excel oder LibreOffice) direkt öffnet.";
-const char* const printRecordText = "Angaben des Ortes drucken …";
-const char* const printRecordTip = "Druckt die Angaben des unten angezeigten Ortes auf eine A4-Seite.";
-const char* const pdfRecordText = "Angaben des Ortes als PDF speichern …";
-const char* const pdfRecordTip = "Speichert die Angaben des unten angezeigten Ortes als PDF-Datei (eine A4-Seite).";
-
-const char* const saveListTitle = "Liste speichern";
-const char* const saveListFilter = "CSV-Dateien (*.csv)";
-const char* const suggestedListName = "Ortsliste.csv";
-const char* const pdfTitle = "Angaben als PDF speichern";
-const char* const pdfFilter = "PDF-Dateien (*.pdf)";
-const char* const notSavedTitle = "Datei nicht gespeichert";
-const char* const programFileText =
-    "Die Datei „%1“ gehört zum Programm (Datenbank oder Ergebnisdatei) und wird nicht überschrieben. "
-    "Bitte wählen Sie einen anderen Namen.";
-const char* const writeFailedText = "Die Datei „%1“ konnte nicht geschrieben werden.\n%2";
-
-// The caption box above each field's box, in field order.
-constexpr std::array<const char*, ParishRecord::fieldCount> captionBoxes{
-    "Text1", "Text12", "Text8", "Text2", "Text20", "Text22", "Text17",
-    "Text30", "Text32", "Text34", "Text24", "Text26", "Text28",
-};
-
 // The detail area's grid, row by row as the window shows it: four columns
 // (place, district, state; the books; the indexes; marriage files, banns,
 // burial book) of three rows.
@@ -77,6 +45,11 @@ constexpr std::array<std::array<std::size_t, 4>, 3> detailGrid{{
     {1, 4, 8, 11},
     {2, 5, 9, 12},
 }};
+
+QString uiText(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 QString designText(const char* name)
 {
@@ -121,11 +94,11 @@ RecordActions::RecordActions(QWidget& window, std::filesystem::path folder, Sour
         return QFileDialog::getSaveFileName(parent, title, suggested, filter);
     })
 {
-    copyRecord_ = addAction(copyRecordText, copyRecordTip, QKeySequence::Copy, &RecordActions::copyRecord);
-    copyList_ = addAction(copyListText, copyListTip, {}, &RecordActions::copyList);
-    saveList_ = addAction(saveListText, saveListTip, QKeySequence::Save, &RecordActions::saveList);
-    printRecord_ = addAction(printRecordText, printRecordTip, QKeySequence::Print, &RecordActions::printRecord);
-    saveRecordAsPdf_ = addAction(pdfRecordText, pdfRecordTip, {}, &RecordActions::saveRecordAsPdf);
+    copyRecord_ = addAction(design::text::copyRecord, design::text::copyRecordTip, QKeySequence::Copy, &RecordActions::copyRecord);
+    copyList_ = addAction(design::text::copyList, design::text::copyListTip, {}, &RecordActions::copyList);
+    saveList_ = addAction(design::text::saveList, design::text::saveListTip, QKeySequence::Save, &RecordActions::saveList);
+    printRecord_ = addAction(design::text::printRecord, design::text::printRecordTip, QKeySequence::Print, &RecordActions::printRecord);
+    saveRecordAsPdf_ = addAction(design::text::pdfRecord, design::text::pdfRecordTip, {}, &RecordActions::saveRecordAsPdf);
     addKeys(QKeySequence::Copy, &RecordActions::copyRecord);
     addKeys(QKeySequence::Save, &RecordActions::saveList);
     addKeys(QKeySequence::Print, &RecordActions::printRecord);
@@ -139,8 +112,8 @@ void RecordActions::setFileChooser(FileChooser chooser)
 QAction* RecordActions::addAction(const char* text, const char* toolTip, const QKeySequence& keys,
                                   void (RecordActions::*command)())
 {
-    auto* action = new QAction(QString::fromUtf8(text), this);
-    action->setToolTip(QString::fromUtf8(toolTip));
+    auto* action = new QAction(uiText(text), this);
+    action->setToolTip(uiText(toolTip));
     // Shown in the menu; the keys themselves are the window's shortcuts.
     action->setShortcut(keys);
     action->setShortcutContext(Qt::WidgetShortcut);
@@ -172,7 +145,7 @@ void RecordActions::addEntries(QMenu& menu)
 {
     menu.setToolTipsVisible(true);
     const bool recordShown = sources_.shownRecord() != nullptr;
-    const bool listFilled = !sources_.listLines().empty();
+    const bool listFilled = !sources_.listPlaces().empty();
     copyRecord_->setEnabled(recordShown);
     printRecord_->setEnabled(recordShown);
     saveRecordAsPdf_->setEnabled(recordShown);
@@ -221,8 +194,8 @@ bool RecordActions::eventFilter(QObject* watched, QEvent* event)
 FieldCaptions RecordActions::fieldCaptions()
 {
     FieldCaptions captions;
-    for (std::size_t field = 0; field < captions.size(); ++field)
-        captions[field] = toCp1252(designText(captionBoxes[field])).value_or(std::string());
+    for (const design::FieldBox& row : design::fieldCaptions())
+        captions[row.field] = toCp1252(designText(row.box)).value_or(std::string());
     return captions;
 }
 
@@ -234,10 +207,10 @@ void RecordActions::copyRecord()
 
 bool RecordActions::readList(std::vector<ParishRecord>& records)
 {
-    const std::vector<ListLine> lines = sources_.listLines();
-    if (lines.empty())
+    const std::vector<ResultPlace> places = sources_.listPlaces();
+    if (places.empty())
         return false;
-    ListRecords read = readListRecords(lines, folder_);
+    ListRecords read = readListRecords(places, folder_);
     if (!read.outcome.ok()) {
         sources_.showFailure(read.outcome);
         return false;
@@ -256,14 +229,14 @@ void RecordActions::copyList()
 void RecordActions::saveList()
 {
     std::vector<ParishRecord> records;
-    if (sources_.listLines().empty())
+    if (sources_.listPlaces().empty())
         return;
-    const QString file = chooseFile(QString::fromUtf8(saveListTitle), QString::fromUtf8(suggestedListName),
-                                    QString::fromUtf8(saveListFilter), QStringLiteral("csv"));
+    const QString file = chooseFile(uiText(design::text::saveListTitle), uiText(design::text::suggestedListName),
+                                    uiText(design::text::saveListFilter), QStringLiteral("csv"));
     if (file.isEmpty() || !readList(records))
         return;
     const std::string csv = listCsv(records, fieldCaptions());
-    writeSafely(file, QByteArray(csv.data(), qsizetype(csv.size())), QString::fromUtf8(notSavedTitle));
+    writeSafely(file, QByteArray(csv.data(), qsizetype(csv.size())), uiText(design::text::notSavedTitle));
 }
 
 void RecordActions::printRecord()
@@ -286,8 +259,8 @@ void RecordActions::saveRecordAsPdf()
     const ParishRecord* shown = sources_.shownRecord();
     if (!shown)
         return;
-    const QString file = chooseFile(QString::fromUtf8(pdfTitle), fromCp1252(shown->place) + QStringLiteral(".pdf"),
-                                    QString::fromUtf8(pdfFilter), QStringLiteral("pdf"));
+    const QString file = chooseFile(uiText(design::text::pdfTitle), fromCp1252(shown->place) + QStringLiteral(".pdf"),
+                                    uiText(design::text::pdfFilter), QStringLiteral("pdf"));
     if (file.isEmpty())
         return;
     QByteArray bytes;
@@ -302,7 +275,7 @@ void RecordActions::saveRecordAsPdf()
         pdf.setCreator(QStringLiteral("Ortelan"));
         paintRecord(pdf, *shown);
     }
-    writeSafely(file, bytes, QString::fromUtf8(notSavedTitle));
+    writeSafely(file, bytes, uiText(design::text::notSavedTitle));
 }
 
 QString RecordActions::chooseFile(const QString& title, const QString& suggestedName, const QString& filter,
@@ -317,8 +290,8 @@ QString RecordActions::chooseFile(const QString& title, const QString& suggested
     if (QFileInfo(file).suffix().isEmpty())
         file += QLatin1Char('.') + suffix;
     if (isProgramFile(file)) {
-        sources_.showMessage(QString::fromUtf8(notSavedTitle),
-                             QString::fromUtf8(programFileText).arg(QDir::toNativeSeparators(file)));
+        sources_.showMessage(uiText(design::text::notSavedTitle),
+                             uiText(design::text::programFileChosen).arg(QDir::toNativeSeparators(file)));
         return {};
     }
     return file;
@@ -345,7 +318,7 @@ bool RecordActions::writeSafely(const QString& file, const QByteArray& bytes, co
         return true;
     const QString reason = out.errorString();
     out.cancelWriting();
-    sources_.showMessage(failureTitle, QString::fromUtf8(writeFailedText).arg(QDir::toNativeSeparators(file), reason));
+    sources_.showMessage(failureTitle, uiText(design::text::writeFailed).arg(QDir::toNativeSeparators(file), reason));
     return false;
 }
 

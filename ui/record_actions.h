@@ -35,8 +35,9 @@ public:
         // The record the detail area shows, prepared for display; nullptr
         // when it shows none.
         std::function<const ortelan::ParishRecord*()> shownRecord;
-        // The list's lines, top to bottom.
-        std::function<std::vector<ortelan::ListLine>()> listLines;
+        // Where the records of the list's lines are in the result file, top
+        // to bottom.
+        std::function<std::vector<ortelan::ResultPlace>()> listPlaces;
         // Shows a message box (through the window's MessagePresenter).
         std::function<void(const QString& title, const QString& text)> showMessage;
         // Tells the user of a failure the core reported and brings the window

@@ -117,6 +117,13 @@ constexpr std::array<FieldBox, 13> fieldBoxTable{{
     {"Text29", 12},  // burial book
 }};
 
+// The caption box above each field's value box; the remark's caption is the
+// design's "Bemerkung" (the window replaces it while it shows other texts).
+constexpr std::array<FieldBox, 13> fieldCaptionTable{{
+    {"Text1", 0},  {"Text12", 1}, {"Text8", 2},  {"Text2", 3},  {"Text20", 4},  {"Text22", 5},  {"Text17", 6},
+    {"Text30", 7}, {"Text32", 8}, {"Text34", 9}, {"Text24", 10}, {"Text26", 11}, {"Text28", 12},
+}};
+
 // What a screen reader calls each input and value box: the text of the
 // caption box above it, following the caption when it changes (the remark's
 // caption changes with what the remark box shows), or a fixed name where the
@@ -256,6 +263,7 @@ QColor systemWindowColour() { return QApplication::palette().color(QPalette::Act
 std::span<const ControlDesign> controls() { return controlTable; }
 std::span<const char* const> tabOrder() { return tabOrderTable; }
 std::span<const FieldBox> fieldBoxes() { return fieldBoxTable; }
+std::span<const FieldBox> fieldCaptions() { return fieldCaptionTable; }
 
 QFont font(const FontDesign& design)
 {

@@ -74,6 +74,47 @@ inline constexpr const char* infoParagraphB =
 inline constexpr const char* infoParagraphC =
     "Für die Richtigkeit der Angaben kann nicht garantiert werden. "
     "Sollten Sie Fehler entdecken, bitte wir um Rückmeldung unter ";
+
+// After a search without a match, over the places spelled similarly.
+inline constexpr const char* similarCaption = "Ähnliche Schreibweisen";
+inline constexpr const char* similarInstruction =
+    "Kein Ort entspricht genau Ihrer Eingabe. Die Orte in der Liste werden ähnlich geschrieben; "
+    "durch einfaches Anklicken werden die Matrikenangaben des gewünschten Ortes angezeigt.";
+
+// The tool tip of a list line: %1 the whole place name, %2 the district, %3
+// the state spelled out, %4 the line's number, %5 the number of lines.
+inline constexpr const char* lineToolTip = "%1\nBezirk: %2\nBundesland: %3\n%4 von %5";
+
+// The context menu of the list and the detail area, with the entries' tool tips.
+inline constexpr const char* copyRecord = "Angaben des Ortes kopieren";
+inline constexpr const char* copyRecordTip =
+    "Kopiert alle Angaben des unten angezeigten Ortes mit ihren Überschriften als Text in die Zwischenablage.";
+inline constexpr const char* copyList = "Liste kopieren";
+inline constexpr const char* copyListTip =
+    "Kopiert die Liste der gefundenen Orte mit vollem Namen, Bezirk und Land in die Zwischenablage.";
+inline constexpr const char* saveList = "Liste als CSV-Datei speichern …";
+inline constexpr const char* saveListTip =
+    "Speichert die gefundenen Orte mit allen Angaben als Datei, die ein Tabellenprogramm "
+    "(z. B. Excel oder LibreOffice) direkt öffnet.";
+inline constexpr const char* printRecord = "Angaben des Ortes drucken …";
+inline constexpr const char* printRecordTip = "Druckt die Angaben des unten angezeigten Ortes auf eine A4-Seite.";
+inline constexpr const char* pdfRecord = "Angaben des Ortes als PDF speichern …";
+inline constexpr const char* pdfRecordTip =
+    "Speichert die Angaben des unten angezeigten Ortes als PDF-Datei (eine A4-Seite).";
+
+// Saving the list or a record.
+inline constexpr const char* saveListTitle = "Liste speichern";
+inline constexpr const char* saveListFilter = "CSV-Dateien (*.csv)";
+inline constexpr const char* suggestedListName = "Ortsliste.csv";
+inline constexpr const char* pdfTitle = "Angaben als PDF speichern";
+inline constexpr const char* pdfFilter = "PDF-Dateien (*.pdf)";
+inline constexpr const char* notSavedTitle = "Datei nicht gespeichert";
+// %1 the file chosen.
+inline constexpr const char* programFileChosen =
+    "Die Datei „%1“ gehört zum Programm (Datenbank oder Ergebnisdatei) und wird nicht überschrieben. "
+    "Bitte wählen Sie einen anderen Namen.";
+// %1 the file, %2 the system's reason.
+inline constexpr const char* writeFailed = "Die Datei „%1“ konnte nicht geschrieben werden.\n%2";
 }  // namespace text
 
 QColor windowColour();   // RGB 255, 192, 192
@@ -133,6 +174,8 @@ std::span<const ControlDesign> controls();
 std::span<const char* const> tabOrder();
 // The 13 value boxes, in record field order.
 std::span<const FieldBox> fieldBoxes();
+// The caption box above each of them, in record field order.
+std::span<const FieldBox> fieldCaptions();
 
 // A font with its fallbacks for systems that lack the designed family.
 QFont font(const FontDesign& font);

@@ -92,7 +92,8 @@ protected:
         folder.write(resultFileName, registerText(result));
         ResultLines read = readResultLines(folder.path());
         ASSERT_TRUE(read.outcome.ok());
-        lines = read.lines;
+        for (const ListLine& line : read.lines)
+            places.push_back(line.place());
     }
 
     const std::vector<ParishRecord> result{
@@ -102,12 +103,12 @@ protected:
         quoting,
     };
     TestFolder folder;
-    std::vector<ListLine> lines;
+    std::vector<ResultPlace> places;  // in file order
 };
 
 TEST_F(ListRecordsTest, givesEachLinesWholeRecordInListOrder)
 {
-    const std::vector<ListLine> shown{lines[3], lines[1], lines[2], lines[0]};
+    const std::vector<ResultPlace> shown{places[3], places[1], places[2], places[0]};
     const ListRecords read = readListRecords(shown, folder.path());
     ASSERT_TRUE(read.outcome.ok());
     EXPECT_EQ(read.records, (std::vector<ParishRecord>{result[3], result[1], result[2], result[0]}));
@@ -126,12 +127,12 @@ TEST_F(ListRecordsTest, refusesAResultFileThatNoLongerHoldsTheList)
     };
     for (const Case& c : cases) {
         folder.write(resultFileName, c.fileText);
-        const ListRecords read = readListRecords(lines, folder.path());
+        const ListRecords read = readListRecords(places, folder.path());
         EXPECT_EQ(read.outcome.problem, Problem::ResultChanged) << c.name;
         EXPECT_TRUE(read.records.empty()) << c.name;
     }
     std::filesystem::remove(folder.path() / resultFileName);
-    EXPECT_FALSE(readListRecords(lines, folder.path()).outcome.ok());
+    EXPECT_FALSE(readListRecords(places, folder.path()).outcome.ok());
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -57,7 +57,8 @@ void search(WindowFixture& f, const QString& place, const QString& state = {})
     f.control<QLineEdit>("Text38")->clear();
     typeText(f.control<QLineEdit>("Text10"), place);
     typeText(f.control<QLineEdit>("Text38"), state);
-    QTest::mouseClick(f.control<QPushButton>("Command2"), Qt::LeftButton);
+    QTest::mouseClick(f.control<QPushButton>("Command2"), Qt::LeftButton);    // The places spelled similarly follow once the search command has ended.
+    QCoreApplication::processEvents();
 }
 
 RecordActions* actions(const WindowFixture& f)
@@ -152,7 +153,7 @@ void TestRecordActions::menuEntriesFollowWhatIsShown()
     if (!place.isEmpty())
         search(f, place);
     if (pickRow >= 0)
-        clickRow(f.control<QListWidget>("List1"), pickRow);
+        QVERIFY(clickRow(f.control<QListView>("List1"), pickRow));
 
     std::unique_ptr<QMenu> menu(actions(f)->createMenu(f.window.get()));
     QVERIFY(menu->toolTipsVisible());
@@ -224,7 +225,7 @@ void TestRecordActions::copyKeyCopiesTheShownRecord()
 
     WindowFixture f;
     search(f, "marienki", "o");
-    clickRow(f.control<QListWidget>("List1"), 1);
+    QVERIFY(clickRow(f.control<QListView>("List1"), 1));
     auto* widget = f.control<QWidget>(qPrintable(focus));
     widget->setFocus();
 
@@ -249,7 +250,7 @@ void TestRecordActions::copyKeyKeepsItsMeaningInTextBoxes()
 
     WindowFixture f;
     search(f, "marienki", "o");
-    clickRow(f.control<QListWidget>("List1"), 1);
+    QVERIFY(clickRow(f.control<QListView>("List1"), 1));
     auto* line = f.control<QLineEdit>(qPrintable(box));
     line->setFocus();
     line->setSelection(0, 3);
@@ -317,9 +318,9 @@ void TestRecordActions::saveKeyWritesTheListAsCsv()
     int asked = 0;
     // Without a suffix: ".csv" is added.
     chooseFile(f, f.file("Liste"), &asked);
-    f.control<QWidget>("List1")->setFocus();
+    f.control<QListView>("List1")->setFocus();
 
-    QTest::keyClick(f.control<QWidget>("List1"), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(f.control<QListView>("List1"), Qt::Key_S, Qt::ControlModifier);
 
     QCOMPARE(asked, 1);
     QCOMPARE(readFile(f.file("Liste.csv")), csvHeader + rows);
@@ -352,7 +353,7 @@ void TestRecordActions::savingNeverOverwritesTheProgramsFiles()
     QCOMPARE(f.messages.messages[0].title, QStringLiteral("Datei nicht gespeichert"));
     QVERIFY(f.messages.messages[0].text.contains(name));
     QCOMPARE(readFile(file), before);
-    QCOMPARE(listTexts(f.control<QWidget>("List1")).size(), 2);
+    QCOMPARE(listTexts(f.control<QListView>("List1")).size(), 2);
 }
 
 void TestRecordActions::aFailedSaveIsToldAndLeavesNoFile()
@@ -363,7 +364,7 @@ void TestRecordActions::aFailedSaveIsToldAndLeavesNoFile()
     int asked = 0;
     chooseFile(f, file, &asked);
 
-    QTest::keyClick(f.control<QWidget>("List1"), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(f.control<QListView>("List1"), Qt::Key_S, Qt::ControlModifier);
 
     QCOMPARE(f.messages.messages.size(), 1);
     QCOMPARE(f.messages.messages[0].title, QStringLiteral("Datei nicht gespeichert"));

@@ -10,7 +10,7 @@
 
 #include <QHelpEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,7 +34,8 @@ QString header()
     return QString::fromUtf8(toUtf8(listHeader()).c_str());
 }
 
-void search(WindowFixture& f, const QString& place, const QString& addition, const QString& state, bool contains)
+void search(WindowFixture& f, const QString& place, const QString& addition, const QString& state, bool contains,
+            bool settle = true)
 {
     f.control<QLineEdit>("Text10")->clear();
     f.control<QLineEdit>("Text11")->clear();
@@ -43,23 +44,25 @@ void search(WindowFixture& f, const QString& place, const QString& addition, con
     typeText(f.control<QLineEdit>("Text11"), addition);
     typeText(f.control<QLineEdit>("Text38"), state);
     QTest::mouseClick(f.control<QRadioButton>(contains ? "Option2" : "Option1"), Qt::LeftButton);
-    QTest::mouseClick(f.control<QPushButton>("Command2"), Qt::LeftButton);
+    QTest::mouseClick(f.control<QPushButton>("Command2"), Qt::LeftButton);    // The places spelled similarly follow once the search command has ended.
+    if (settle)
+        QCoreApplication::processEvents();
 }
 
 // The place column of each list line.
 QStringList placesInList(const WindowFixture& f)
 {
     QStringList places;
-    for (const QString& line : listTexts(f.control<QWidget>("List1")))
+    for (const QString& line : listTexts(f.control<QListView>("List1")))
         places << line.mid(3, 27).trimmed();
     return places;
 }
 
 QString toolTipOfRow(WindowFixture& f, int row)
 {
-    auto* list = f.control<QListWidget>("List1");
+    auto* list = f.control<QListView>("List1");
     QToolTip::hideText();
-    const QPoint at = list->visualItemRect(list->item(row)).center();
+    const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
     QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
     QApplication::sendEvent(list->viewport(), &help);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
@@ -75,6 +78,8 @@ private slots:
     void noMatchShowsSimilarPlacesBestFirst();
     void aSimilarPlaceIsPickedLikeAnyResult();
     void aMatchingSearchAfterwardsIsAsDesigned();
+    void aCommandBeforeTheSimilarPlacesComeKeepsItsResult_data();
+    void aCommandBeforeTheSimilarPlacesComeKeepsItsResult();
     void everyLineTellsItsWholePlace_data();
     void everyLineTellsItsWholePlace();
 };
@@ -129,7 +134,7 @@ void TestSimilarSpellings::aSimilarPlaceIsPickedLikeAnyResult()
     search(f, "St Marienkirchen", "", "", false);
     QCOMPARE(placesInList(f).size(), 6);
 
-    clickRow(f.control<QListWidget>("List1"), 2);
+    QVERIFY(clickRow(f.control<QListView>("List1"), 2));
 
     QCOMPARE(f.messages.messages.size(), 1);
     QCOMPARE(f.control<QLineEdit>("Text4")->text(), QStringLiteral("Marienkirchen"));
@@ -151,6 +156,35 @@ void TestSimilarSpellings::aMatchingSearchAfterwardsIsAsDesigned()
     QCOMPARE(placesInList(f),
              (QStringList{"Marienkirchen am Hausruck", "Marienkirchen an der Pols", "Marienkirchen bei Schärdi"}));
     QCOMPARE(f.control<QLineEdit>("Text17")->text(), QStringLiteral("Auswählen der Orte"));
+}
+
+void TestSimilarSpellings::aCommandBeforeTheSimilarPlacesComeKeepsItsResult_data()
+{
+    QTest::addColumn<bool>("help");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("lines");
+
+    QTest::newRow("another search") << false << "Auswählen der Orte" << 3;
+    QTest::newRow("help") << true << "Hilfestellung für die Eingabe" << 0;
+}
+
+void TestSimilarSpellings::aCommandBeforeTheSimilarPlacesComeKeepsItsResult()
+{
+    QFETCH(bool, help);
+    QFETCH(QString, caption);
+    QFETCH(int, lines);
+
+    WindowFixture f;
+    search(f, "schaerding", "", "", false, false);
+    if (help)
+        QTest::mouseClick(f.control<QPushButton>("Hilfe"), Qt::LeftButton);
+    else
+        search(f, "marienki", "", "o", false, false);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(f.messages.messages.size(), 1);
+    QCOMPARE(f.control<QLineEdit>("Text17")->text(), caption);
+    QCOMPARE(placesInList(f).size(), lines);
 }
 
 void TestSimilarSpellings::everyLineTellsItsWholePlace_data()
