@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -205,6 +206,34 @@ TEST_F(SimilarSearchRun, aMissingDatabaseIsReportedAndLeavesNoResult)
     EXPECT_FALSE(run.outcome.ok());
     EXPECT_EQ(run.hitCount, 0u);
     EXPECT_FALSE(folder.exists(resultFileName));
+}
+
+// Cancelled, the tolerant search leaves no result file, not even an earlier
+// one; let run, it writes its places.
+TEST_F(SimilarSearchRun, cancelsOrFinishesAsTheProgressSays)
+{
+    std::vector<ParishRecord> database;
+    for (int i = 0; i < 20000; ++i)
+        database.push_back(recordOf({"Ortschaft " + std::to_string(i), "Bezirk", "Tirol", "1700-1900"}));
+    const std::string bytes = registerText(database);
+    folder.write(databaseFileName, bytes);
+
+    for (const int answersBeforeCancel : {0, 2, -1}) {
+        folder.write(resultFileName, registerText({database[0]}));
+        int answers = 0;
+        std::uint64_t total = 0;
+        const SearchRun run =
+            runSimilarSearch({"ortschft", "", "", begins}, folder.path(), [&](std::uint64_t, std::uint64_t size) {
+                total = size;
+                return answersBeforeCancel < 0 || answers++ < answersBeforeCancel;
+            });
+        const bool cancelled = answersBeforeCancel >= 0;
+        ASSERT_TRUE(run.outcome.ok());
+        EXPECT_EQ(run.cancelled, cancelled) << answersBeforeCancel;
+        EXPECT_EQ(run.hitCount, cancelled ? 0u : similarLimit) << answersBeforeCancel;
+        EXPECT_EQ(folder.exists(resultFileName), !cancelled) << answersBeforeCancel;
+        EXPECT_EQ(total, bytes.size());
+    }
 }
 
 // The examples a family historian tried on the demonstration database, each
