@@ -35,8 +35,7 @@ void appendCsvField(std::string& out, std::string_view cp1252)
     out += '"';
 }
 
-template <typename FieldOf>
-void appendCsvRow(std::string& out, FieldOf fieldOf)
+template <typename FieldOf> void appendCsvRow(std::string& out, FieldOf fieldOf)
 {
     for (std::size_t i = 0; i < shownFieldOrder.size(); ++i) {
         if (i > 0)

@@ -24,10 +24,14 @@ bool isSeparator(char c)
 char withoutUmlaut(char lower)
 {
     switch (static_cast<unsigned char>(lower)) {
-    case 0xE4: return 'a';
-    case 0xF6: return 'o';
-    case 0xFC: return 'u';
-    default: return lower;
+    case 0xE4:
+        return 'a';
+    case 0xF6:
+        return 'o';
+    case 0xFC:
+        return 'u';
+    default:
+        return lower;
     }
 }
 
@@ -316,7 +320,8 @@ std::string similarForm(std::string_view cp1252)
 }
 
 SimilarMatcher::SimilarMatcher(const SearchQuery& query)
-    : matchesNothing_(query.holdsForeignCharacter), anyState_(query.stateText.empty())
+    : matchesNothing_(query.holdsForeignCharacter),
+      anyState_(query.stateText.empty())
 {
     std::string typed = query.addition;
     typed += ' ';

@@ -21,7 +21,11 @@ QString listLineToolTip(const ParishRecord& record, int row, int count)
 
 ListToolTips::ListToolTips(QAbstractItemView& list, std::filesystem::path folder,
                            std::function<std::optional<ResultPlace>(int row)> placeAt)
-    : QObject(&list), list_(list), viewport_(list.viewport()), folder_(std::move(folder)), placeAt_(std::move(placeAt))
+    : QObject(&list),
+      list_(list),
+      viewport_(list.viewport()),
+      folder_(std::move(folder)),
+      placeAt_(std::move(placeAt))
 {
     viewport_->installEventFilter(this);
 }

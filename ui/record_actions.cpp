@@ -86,19 +86,20 @@ QString recordHtml(const ParishRecord& shown, const FieldCaptions& captions)
 }  // namespace
 
 RecordActions::RecordActions(QWidget& window, std::filesystem::path folder, Sources sources)
-    : QObject(&window)
-    , window_(window)
-    , folder_(std::move(folder))
-    , sources_(std::move(sources))
-    , chooseFile_([](QWidget* parent, const QString& title, const QString& suggested, const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, title, suggested, filter);
-    })
+    : QObject(&window),
+      window_(window),
+      folder_(std::move(folder)),
+      sources_(std::move(sources)),
+      chooseFile_([](QWidget* parent, const QString& title, const QString& suggested, const QString& filter) {
+          return QFileDialog::getSaveFileName(parent, title, suggested, filter);
+      })
 {
-    copyRecord_ = addAction(design::text::copyRecord, design::text::copyRecordTip, QKeySequence::Copy, &RecordActions::copyRecord);
-    copyList_ = addAction(design::text::copyList, design::text::copyListTip, {}, &RecordActions::copyList);
-    saveList_ = addAction(design::text::saveList, design::text::saveListTip, QKeySequence::Save, &RecordActions::saveList);
-    printRecord_ = addAction(design::text::printRecord, design::text::printRecordTip, QKeySequence::Print, &RecordActions::printRecord);
-    saveRecordAsPdf_ = addAction(design::text::pdfRecord, design::text::pdfRecordTip, {}, &RecordActions::saveRecordAsPdf);
+    namespace text = design::text;
+    copyRecord_ = addAction(text::copyRecord, text::copyRecordTip, QKeySequence::Copy, &RecordActions::copyRecord);
+    copyList_ = addAction(text::copyList, text::copyListTip, {}, &RecordActions::copyList);
+    saveList_ = addAction(text::saveList, text::saveListTip, QKeySequence::Save, &RecordActions::saveList);
+    printRecord_ = addAction(text::printRecord, text::printRecordTip, QKeySequence::Print, &RecordActions::printRecord);
+    saveRecordAsPdf_ = addAction(text::pdfRecord, text::pdfRecordTip, {}, &RecordActions::saveRecordAsPdf);
     addKeys(QKeySequence::Copy, &RecordActions::copyRecord);
     addKeys(QKeySequence::Save, &RecordActions::saveList);
     addKeys(QKeySequence::Print, &RecordActions::printRecord);
@@ -228,15 +229,15 @@ void RecordActions::copyList()
 
 void RecordActions::saveList()
 {
-    std::vector<ParishRecord> records;
     if (sources_.listPlaces().empty())
         return;
     const QString file = chooseFile(uiText(design::text::saveListTitle), uiText(design::text::suggestedListName),
                                     uiText(design::text::saveListFilter), QStringLiteral("csv"));
+    std::vector<ParishRecord> records;
     if (file.isEmpty() || !readList(records))
         return;
     const std::string csv = listCsv(records, fieldCaptions());
-    writeSafely(file, QByteArray(csv.data(), qsizetype(csv.size())), uiText(design::text::notSavedTitle));
+    writeSafely(file, QByteArray(csv.data(), qsizetype(csv.size())));
 }
 
 void RecordActions::printRecord()
@@ -250,8 +251,8 @@ void RecordActions::printRecord()
     printer.setDocName(fromCp1252(shown->place));
     QPrintDialog dialog(&printer, &window_);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    if (dialog.exec() == QDialog::Accepted)
-        paintRecord(printer, *shown);
+    if (dialog.exec() == QDialog::Accepted && !paintRecord(printer, *shown))
+        sources_.showMessage(uiText(design::text::notPrintedTitle), uiText(design::text::notPrinted));
 }
 
 void RecordActions::saveRecordAsPdf()
@@ -275,7 +276,7 @@ void RecordActions::saveRecordAsPdf()
         pdf.setCreator(QStringLiteral("Ortelan"));
         paintRecord(pdf, *shown);
     }
-    writeSafely(file, bytes, uiText(design::text::notSavedTitle));
+    writeSafely(file, bytes);
 }
 
 QString RecordActions::chooseFile(const QString& title, const QString& suggestedName, const QString& filter,
@@ -309,33 +310,32 @@ bool RecordActions::isProgramFile(const QString& file) const
     return false;
 }
 
-bool RecordActions::writeSafely(const QString& file, const QByteArray& bytes, const QString& failureTitle)
+void RecordActions::writeSafely(const QString& file, const QByteArray& bytes)
 {
     // Written to a new file beside it and renamed over it only when complete,
     // so a failure never leaves a half-written file in its place.
     QSaveFile out(file);
     if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
-        return true;
+        return;
     const QString reason = out.errorString();
     out.cancelWriting();
-    sources_.showMessage(failureTitle, uiText(design::text::writeFailed).arg(QDir::toNativeSeparators(file), reason));
-    return false;
+    sources_.showMessage(uiText(design::text::notSavedTitle),
+                         uiText(design::text::writeFailed).arg(QDir::toNativeSeparators(file), reason));
 }
 
 // Lays the record out like the detail area, with the window's captions, and
 // scales it down where a long remark would need a second page.
-void RecordActions::paintRecord(QPagedPaintDevice& device, const ParishRecord& shown) const
+bool RecordActions::paintRecord(QPagedPaintDevice& device, const ParishRecord& shown) const
 {
     QTextDocument document;
     document.documentLayout()->setPaintDevice(&device);
     document.setDocumentMargin(0);
-    QFont font = design::font({design::Face::TimesNewRoman, 11, false});
-    document.setDefaultFont(font);
+    document.setDefaultFont(design::font({design::Face::TimesNewRoman, 11, false}));
     document.setHtml(recordHtml(shown, fieldCaptions()));
 
     QPainter painter(&device);
     if (!painter.isActive())
-        return;
+        return false;
     const double width = device.width();
     const double height = device.height();
     document.setTextWidth(width);
@@ -346,4 +346,5 @@ void RecordActions::paintRecord(QPagedPaintDevice& device, const ParishRecord& s
     }
     painter.scale(scale, scale);
     document.drawContents(&painter);
+    return painter.end();
 }

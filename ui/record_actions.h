@@ -46,8 +46,8 @@ public:
     };
 
     // Asks for the name of a file to write; an empty name cancels.
-    using FileChooser = std::function<QString(QWidget* parent, const QString& title, const QString& suggested,
-                                              const QString& filter)>;
+    using FileChooser =
+        std::function<QString(QWidget* parent, const QString& title, const QString& suggested, const QString& filter)>;
 
     // Sets up the actions and the keys on `window`, which holds the database
     // and the result file in `folder`.
@@ -83,13 +83,15 @@ protected:
 
 private:
     void addEntries(QMenu& menu);
-    QAction* addAction(const char* text, const char* toolTip, const QKeySequence& keys, void (RecordActions::*command)());
+    QAction* addAction(const char* text, const char* toolTip, const QKeySequence& keys,
+                       void (RecordActions::*command)());
     void addKeys(const QKeySequence& keys, void (RecordActions::*command)());
-    QString chooseFile(const QString& title, const QString& suggestedName, const QString& filter, const QString& suffix);
+    QString chooseFile(const QString& title, const QString& suggestedName, const QString& filter,
+                       const QString& suffix);
     bool isProgramFile(const QString& file) const;
     bool readList(std::vector<ortelan::ParishRecord>& records);
-    void paintRecord(QPagedPaintDevice& device, const ortelan::ParishRecord& shown) const;
-    bool writeSafely(const QString& file, const QByteArray& bytes, const QString& failureTitle);
+    bool paintRecord(QPagedPaintDevice& device, const ortelan::ParishRecord& shown) const;
+    void writeSafely(const QString& file, const QByteArray& bytes);
 
     QWidget& window_;
     std::filesystem::path folder_;

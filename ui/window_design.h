@@ -115,6 +115,9 @@ inline constexpr const char* programFileChosen =
     "Bitte wählen Sie einen anderen Namen.";
 // %1 the file, %2 the system's reason.
 inline constexpr const char* writeFailed = "Die Datei „%1“ konnte nicht geschrieben werden.\n%2";
+inline constexpr const char* notPrintedTitle = "Nicht gedruckt";
+inline constexpr const char* notPrinted =
+    "Die Angaben konnten nicht gedruckt werden. Bitte prüfen Sie den Drucker und versuchen Sie es noch einmal.";
 }  // namespace text
 
 QColor windowColour();   // RGB 255, 192, 192

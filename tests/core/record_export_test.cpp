@@ -23,7 +23,8 @@ const FieldCaptions captions{
 const ParishRecord stPoelten = recordOf({"St. P\xF6lten", "Sankt P\xF6lten(Stadt)", "N\xD6", "1600-1900", "1601-1938",
                                          "ab 1650", "Kopien 1784-1850m-i", "1784-1850", "", "-", "fehlt",
                                          "2 Bde.", "1 Bd."});
-const ParishRecord quoting = recordOf({"Markt; Neu", "Bezirk \"Alt\"", "O\xD6", "Band 1\r\nBand 2", "", "", "1784-1850m-i"});
+const ParishRecord quoting =
+    recordOf({"Markt; Neu", "Bezirk \"Alt\"", "O\xD6", "Band 1\r\nBand 2", "", "", "1784-1850m-i"});
 
 TEST(RecordText, givesEveryCaptionWithItsValueAndTheRemarkLast)
 {

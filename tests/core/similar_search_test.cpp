@@ -137,8 +137,10 @@ TEST_F(SimilarSearchRun, writesWholeRecordsFewestChangesFirstThenAlphabetically)
         recordOf({"Linz", "Linz(Stadt)", "O\xD6"}),
         recordOf({"gm\xFCnd", "Gm\xFCnd", "N\xD6", "klein"}),
         recordOf({"Gm\xFCnd in K\xE4rnten", "Spittal an der Drau", "Krnt"}),
-        recordOf({"Gm\xFCnd", "Gm\xFCnd", "N\xD6", "1650-1900", "1650-1900", "1650-1900", "", "", "", "", "", "", "1 Bd."}),
-        recordOf({"Gm\xFCnd", "Gm\xFCnd", "N\xD6", "1650-1900", "1650-1900", "1650-1900", "", "", "", "", "", "", "1 Bd."}),
+        recordOf({"Gm\xFCnd", "Gm\xFCnd", "N\xD6", "1650-1900", "1650-1900", "1650-1900", "", "", "", "", "", "",
+                  "1 Bd."}),
+        recordOf({"Gm\xFCnd", "Gm\xFCnd", "N\xD6", "1650-1900", "1650-1900", "1650-1900", "", "", "", "", "", "",
+                  "1 Bd."}),
     };
     folder.write(databaseFileName, registerText(database));
     const SearchRun run = runSimilarSearch({"gmuend", "", "", begins}, folder.path());
@@ -154,7 +156,8 @@ TEST_F(SimilarSearchRun, keepsOnlyThePlacesOfTheStateAskedFor)
 {
     const std::string longState = "Oberoesterreich und Salzburg";
     std::vector<ParishRecord> database;
-    for (const char* state : {"O\xD6", "N\xD6", "o\xF6", "Tirol", "Oberoesterreich", "Ober\xF6sterreich und Salzburg"}) {
+    for (const char* state :
+         {"O\xD6", "N\xD6", "o\xF6", "Tirol", "Oberoesterreich", "Ober\xF6sterreich und Salzburg"}) {
         database.push_back(recordOf({std::string("Linz ") + state, "Bezirk", state}));
         database.push_back(recordOf({std::string("Linz ") + state + " 2", "Bezirk", state}));
     }

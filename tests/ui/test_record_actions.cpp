@@ -57,7 +57,8 @@ void search(WindowFixture& f, const QString& place, const QString& state = {})
     f.control<QLineEdit>("Text38")->clear();
     typeText(f.control<QLineEdit>("Text10"), place);
     typeText(f.control<QLineEdit>("Text38"), state);
-    QTest::mouseClick(f.control<QPushButton>("Command2"), Qt::LeftButton);    // The places spelled similarly follow once the search command has ended.
+    QTest::mouseClick(f.control<QPushButton>("Command2"), Qt::LeftButton);
+    // The places spelled similarly follow once the search command has ended.
     QCoreApplication::processEvents();
 }
 

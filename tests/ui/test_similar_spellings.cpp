@@ -44,7 +44,8 @@ void search(WindowFixture& f, const QString& place, const QString& addition, con
     typeText(f.control<QLineEdit>("Text11"), addition);
     typeText(f.control<QLineEdit>("Text38"), state);
     QTest::mouseClick(f.control<QRadioButton>(contains ? "Option2" : "Option1"), Qt::LeftButton);
-    QTest::mouseClick(f.control<QPushButton>("Command2"), Qt::LeftButton);    // The places spelled similarly follow once the search command has ended.
+    QTest::mouseClick(f.control<QPushButton>("Command2"), Qt::LeftButton);
+    // The places spelled similarly follow once the search command has ended.
     if (settle)
         QCoreApplication::processEvents();
 }
