@@ -11,8 +11,11 @@
 // controls. The search command alone hands its work (runSearch, then the
 // list of the result file) to a thread of its own and waits for it while the
 // window goes on painting and taking events; after half a second it shows
-// the progress with a button to cancel. List1 shows a ResultListModel, which
-// reads a line's text from the result file when the line is shown. A failure
+// the progress with a button to cancel. A search without a match is followed,
+// as a command of its own once its box is closed, by the tolerant search for
+// similar spellings (similar_search.h), run the same way. List1 shows a
+// ResultListModel, which reads a line's text from the result file when the
+// line is shown. A failure
 // the core reports as an Outcome is shown as a German message box
 // (failure_message.h); every message box goes through the MessagePresenter.
 
