@@ -15,9 +15,9 @@
 // as a command of its own once its box is closed, by the tolerant search for
 // similar spellings (similar_search.h), run the same way. List1 shows a
 // ResultListModel, which reads a line's text from the result file when the
-// line is shown. A failure
-// the core reports as an Outcome is shown as a German message box
-// (failure_message.h); every message box goes through the MessagePresenter.
+// line is shown. A failure the core reports as an Outcome is shown as a
+// German message box (failure_message.h); every message box goes through the
+// MessagePresenter.
 
 #include "register/parish_record.h"
 #include "ui/message_presenter.h"
