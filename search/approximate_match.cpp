@@ -14,7 +14,7 @@ void ApproximateMatcher::setPattern(std::string_view pattern)
     }
 }
 
-int ApproximateMatcher::fewestChanges(std::string_view text, int maxChanges)
+int ApproximateMatcher::fewestChanges(std::string_view text, int maxChanges) const
 {
     if (pattern_.empty())
         return 0;
@@ -66,7 +66,7 @@ int ApproximateMatcher::bitParallel(std::string_view text) const
 
 // The same table cell by cell, keeping the last three columns, for a pattern
 // too long for one machine word.
-int ApproximateMatcher::rowByRow(std::string_view text)
+int ApproximateMatcher::rowByRow(std::string_view text) const
 {
     const std::size_t m = pattern_.size();
     rows_.assign(3 * (m + 1), 0);

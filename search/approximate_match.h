@@ -27,15 +27,15 @@ public:
     // The fewest changes that turn the pattern into a run of consecutive
     // characters of the text, or `unmatched` when more than `maxChanges` are
     // needed. An empty pattern needs none in any text.
-    int fewestChanges(std::string_view text, int maxChanges);
+    int fewestChanges(std::string_view text, int maxChanges) const;
 
 private:
     int bitParallel(std::string_view text) const;
-    int rowByRow(std::string_view text);
+    int rowByRow(std::string_view text) const;
 
     std::string pattern_;
     std::array<std::uint64_t, 256> positions_{};  // bit i: pattern_[i] is the character
-    std::vector<int> rows_;
+    mutable std::vector<int> rows_;  // scratch of rowByRow
 };
 
 }  // namespace ortelan

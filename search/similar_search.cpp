@@ -348,7 +348,7 @@ SimilarMatcher::SimilarMatcher(const SearchQuery& query)
     stateForms_[stateFormCount_++] = typedState;
 }
 
-bool SimilarMatcher::stateFits(std::string_view state)
+bool SimilarMatcher::stateFits(std::string_view state) const
 {
     const std::size_t slot = state.empty() ? 0 : (static_cast<unsigned char>(state[0]) * 31u + state.size()) % 64;
     StateVerdict& verdict = stateVerdicts_[slot];
@@ -367,7 +367,7 @@ bool SimilarMatcher::stateFits(std::string_view state)
     return fits;
 }
 
-int SimilarMatcher::changes(std::string_view place, std::string_view state)
+int SimilarMatcher::changes(std::string_view place, std::string_view state) const
 {
     if (matchesNothing_ || place.empty())
         return unmatched;

@@ -50,7 +50,7 @@ public:
     // The number of changes that make the typed name part of the place's
     // name, or `unmatched` when the place is not similar enough or the state
     // does not fit.
-    int changes(std::string_view place, std::string_view state);
+    int changes(std::string_view place, std::string_view state) const;
 
     // How many changes the typed name allows.
     int allowedChanges() const { return allowed_; }
@@ -60,7 +60,7 @@ public:
     void allowAtMost(int changes) { allowed_ = std::min(allowed_, changes); }
 
 private:
-    bool stateFits(std::string_view state);
+    bool stateFits(std::string_view state) const;
 
     bool matchesNothing_;
     bool anyState_;
@@ -79,9 +79,9 @@ private:
         std::uint8_t size = 0xFF;  // none
         bool fits = false;
     };
-    std::array<StateVerdict, 64> stateVerdicts_{};
+    mutable std::array<StateVerdict, 64> stateVerdicts_{};
 
-    std::string placeForm_;
+    mutable std::string placeForm_;  // scratch for the form of a place or state
 };
 
 // Scans the database in `folder` once with the tolerant rules and writes the
