@@ -122,6 +122,7 @@ private slots:
     void copyListGivesWholeNamesInListOrder();
     void saveKeyWritesTheListAsCsv_data();
     void saveKeyWritesTheListAsCsv();
+    void saveKeyInAnInputFieldSavesNothing();
     void savingNeverOverwritesTheProgramsFiles_data();
     void savingNeverOverwritesTheProgramsFiles();
     void aFailedSaveIsToldAndLeavesNoFile();
@@ -326,6 +327,25 @@ void TestRecordActions::saveKeyWritesTheListAsCsv()
     QCOMPARE(asked, 1);
     QCOMPARE(readFile(f.file("Liste.csv")), csvHeader + rows);
     QVERIFY(f.messages.messages.isEmpty());
+}
+
+void TestRecordActions::saveKeyInAnInputFieldSavesNothing()
+{
+    WindowFixture f;
+    search(f, "neukirchen");
+    int asked = 0;
+    chooseFile(f, f.file("Liste.csv"), &asked);
+    auto* place = f.control<QLineEdit>("Text10");
+    place->setFocus();
+
+    QTest::keyClick(place, Qt::Key_S, Qt::ControlModifier);
+
+    QCOMPARE(asked, 0);
+    QVERIFY(!QFile::exists(f.file("Liste.csv")));
+    f.control<QListView>("List1")->setFocus();
+    QTest::keyClick(f.control<QListView>("List1"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(asked, 1);
+    QVERIFY(QFile::exists(f.file("Liste.csv")));
 }
 
 void TestRecordActions::savingNeverOverwritesTheProgramsFiles_data()
