@@ -11,12 +11,12 @@ bool hasSearchInput(const SearchQuery& query)
     return !query.placeText.empty() || !query.stateText.empty();
 }
 
-SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folder, const SearchProgress& progress)
+Outcome openDatabaseForSearch(RegisterReader& reader, const std::filesystem::path& folder,
+                              const SearchProgress& progress)
 {
-    RegisterReader reader;
     if (Outcome opened = reader.open(databasePath(folder), FileRole::Database); !opened.ok()) {
         discardResult(folder);
-        return {opened, 0};
+        return opened;
     }
     if (progress) {
         std::error_code unknown;
@@ -24,6 +24,14 @@ SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folde
         const std::uint64_t total = unknown ? 0 : size;
         reader.setBlockCheck([&progress, total](std::uint64_t bytesRead) { return progress(bytesRead, total); });
     }
+    return Outcome::success();
+}
+
+SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folder, const SearchProgress& progress)
+{
+    RegisterReader reader;
+    if (Outcome opened = openDatabaseForSearch(reader, folder, progress); !opened.ok())
+        return {opened, 0};
     RegisterWriter writer;
     if (Outcome created = writer.create(resultPath(folder)); !created.ok()) {
         reader.close();

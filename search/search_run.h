@@ -24,6 +24,15 @@ struct SearchRun {
 // cancel the search. Called from the thread that runs the search.
 using SearchProgress = std::function<bool(std::uint64_t bytesRead, std::uint64_t totalBytes)>;
 
+class RegisterReader;
+
+// Opens the database in `folder` with `reader` for a search run and, when
+// `progress` is given, makes the reader ask it before each block it reads
+// (`progress` must outlive the reading). On failure the earlier result file
+// is discarded, as after every failed run, and the outcome says why.
+Outcome openDatabaseForSearch(RegisterReader& reader, const std::filesystem::path& folder,
+                              const SearchProgress& progress);
+
 // Scans the database in `folder` and writes every matching record, in database
 // order, to the result file there; returns the number of matches. Call only
 // for a query with input. The result file is put in place only once it holds

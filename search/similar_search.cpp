@@ -389,16 +389,8 @@ SearchRun runSimilarSearch(const SearchQuery& query, const std::filesystem::path
                            const SearchProgress& progress)
 {
     RegisterReader reader;
-    if (Outcome opened = reader.open(databasePath(folder), FileRole::Database); !opened.ok()) {
-        discardResult(folder);
+    if (Outcome opened = openDatabaseForSearch(reader, folder, progress); !opened.ok())
         return {opened, 0};
-    }
-    if (progress) {
-        std::error_code unknown;
-        const std::uintmax_t size = std::filesystem::file_size(databasePath(folder), unknown);
-        const std::uint64_t total = unknown ? 0 : size;
-        reader.setBlockCheck([&progress, total](std::uint64_t bytesRead) { return progress(bytesRead, total); });
-    }
 
     SimilarMatcher matcher(query);
     Ranking ranking;
