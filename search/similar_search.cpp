@@ -246,18 +246,19 @@ void writeSortKey(std::string_view place, std::string& key)
 }
 
 // Better ranked first: fewer changes, then the place alphabetically, then its
-// exact spelling, district and state, then database order.
+// exact spelling, district and state (byte by byte, so that equal names
+// always come in one order), then database order.
 bool ranksBefore(const Found& a, const Found& b)
 {
     if (a.changes != b.changes)
         return a.changes < b.changes;
     if (a.key != b.key)
-        return lessByCodePoint(a.key, b.key);
+        return a.key < b.key;
     for (std::size_t field = 0; field < 3; ++field) {
         const std::string& x = a.record.field(field);
         const std::string& y = b.record.field(field);
         if (x != y)
-            return lessByCodePoint(x, y);
+            return x < y;
     }
     return a.position < b.position;
 }

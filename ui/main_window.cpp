@@ -7,9 +7,12 @@
 #include "search/search_messages.h"
 #include "search/search_query.h"
 #include "search/search_run.h"
+#include "search/similar_search.h"
 #include "ui/failure_message.h"
 #include "ui/info_text.h"
+#include "ui/list_tool_tips.h"
 #include "ui/logo_picture.h"
+#include "ui/record_actions.h"
 #include "ui/result_list_model.h"
 #include "ui/search_job.h"
 #include "ui/state_completion.h"
@@ -144,6 +147,18 @@ MainWindow::MainWindow(std::filesystem::path workFolder, QWidget* parent)
     connect(Picture1, &LogoPicture::clicked, this, [this] { showInfoBox(*messages, this, InfoText); });
     connect(Ende, &QPushButton::clicked, this, [this] { exitProgram(); });
 
+    recordActions = new RecordActions(*this, folder,
+                                      {[this] { return recordShown ? &currentRecord : nullptr; },
+                                       [this] { return listPlaces(); },
+                                       [this](const QString& title, const QString& text) { showMessage(title, text); },
+                                       [this](const Outcome& outcome) { showFailure(outcome); }});
+    recordActions->addContextMenu(List1);
+    for (const design::FieldBox& row : design::fieldCaptions())
+        recordActions->addContextMenu(control<QWidget>(*this, row.box));
+    for (QWidget* box : fieldBoxes)
+        recordActions->addContextMenu(box);
+    new ListToolTips(*List1, folder, [this](int row) { return listModel->placeAt(row); });
+
     startUp();
     Text10->setFocus();
 }
@@ -171,6 +186,7 @@ void MainWindow::searchCommand()
 {
     if (runningSearch)
         return;
+    similarPending.reset();
     const SearchQuery query = searchQuery(Text10->text(), Text11->text(), Text38->text(),
                                           Option2->isChecked() ? MatchMode::Contains : MatchMode::Begins);
     if (!hasSearchInput(query)) {
@@ -183,6 +199,13 @@ void MainWindow::searchCommand()
     SearchJob job(query, folder);
     SearchOutcome outcome = searchInBackground(job);
     showSearchOutcome(outcome);
+    if (!outcome.cancelled && outcome.run.outcome.ok() && outcome.run.hitCount == 0) {
+        // The command ends here as designed, with the list empty; the places
+        // spelled similarly follow as a command of their own once the box is
+        // closed, unless the user has started another one meanwhile.
+        similarPending = query;
+        QMetaObject::invokeMethod(this, [this] { showSimilarPlaces(); }, Qt::QueuedConnection);
+    }
 }
 
 void MainWindow::showSearchOutcome(SearchOutcome& outcome)
@@ -199,22 +222,8 @@ void MainWindow::showSearchOutcome(SearchOutcome& outcome)
         showMessage(messageText(message.title), messageText(message.text));
         return;
     }
-    if (!outcome.listing.outcome.ok()) {
-        showFailure(outcome.listing.outcome);
+    if (!showListing(outcome))
         return;
-    }
-    if (outcome.listing.list.size() == 0) {
-        // The result file was emptied before it could be listed.
-        showFailure(resultChanged(folder));
-        return;
-    }
-
-    setLine(Text7, fromCp1252(listHeader()));
-    {
-        const QSignalBlocker noPick(List1->selectionModel());
-        listModel->setList(std::move(outcome.listing.list), folder);
-    }
-    hitCount = std::size_t(listModel->rowCount());
 
     if (hitCount == 1) {
         if (!outcome.first.outcome.ok()) {
@@ -228,6 +237,58 @@ void MainWindow::showSearchOutcome(SearchOutcome& outcome)
         setLine(Text17, uiText(design::text::pickCaption));
         Text18->setPlainText(uiText(design::text::pickInstruction));
     }
+}
+
+bool MainWindow::showListing(SearchOutcome& outcome)
+{
+    if (!outcome.listing.outcome.ok()) {
+        showFailure(outcome.listing.outcome);
+        return false;
+    }
+    if (outcome.listing.list.size() == 0) {
+        // The result file was emptied before it could be listed.
+        showFailure(resultChanged(folder));
+        return false;
+    }
+    setLine(Text7, fromCp1252(listHeader()));
+    {
+        const QSignalBlocker noPick(List1->selectionModel());
+        listModel->setList(std::move(outcome.listing.list), folder);
+    }
+    hitCount = std::size_t(listModel->rowCount());
+    return true;
+}
+
+void MainWindow::showSimilarPlaces()
+{
+    if (!similarPending || runningSearch)
+        return;
+    const SearchQuery query = *std::exchange(similarPending, std::nullopt);
+    // Listed in the order the tolerant search wrote them, best first.
+    SearchJob job([query, this](const SearchProgress& progress) { return runSimilarSearch(query, folder, progress); },
+                  folder, ListOrder::File);
+    SearchOutcome outcome = searchInBackground(job);
+    if (outcome.cancelled)
+        return;
+    if (!outcome.run.outcome.ok()) {
+        showFailure(outcome.run.outcome);
+        return;
+    }
+    // Nothing similar either: the window stays as the search left it.
+    if (outcome.run.hitCount == 0 || !showListing(outcome))
+        return;
+    setLine(Text17, uiText(design::text::similarCaption));
+    Text18->setPlainText(uiText(design::text::similarInstruction));
+}
+
+std::vector<ResultPlace> MainWindow::listPlaces() const
+{
+    std::vector<ResultPlace> places;
+    for (int row = 0; row < listModel->rowCount(); ++row) {
+        if (const std::optional<ResultPlace> place = listModel->placeAt(row))
+            places.push_back(*place);
+    }
+    return places;
 }
 
 SearchOutcome MainWindow::searchInBackground(SearchJob& job)
@@ -300,6 +361,7 @@ void MainWindow::clearInputs()
 
 void MainWindow::showHelp()
 {
+    similarPending.reset();
     setLine(Text17, uiText(design::text::helpCaption));
     Text18->setPlainText(uiText(design::text::help));
     Text10->setFocus();
@@ -307,6 +369,7 @@ void MainWindow::showHelp()
 
 void MainWindow::exitProgram()
 {
+    similarPending.reset();
     if (runningSearch) {
         // The search deletes its result file once it has stopped.
         runningSearch->cancel();
@@ -334,6 +397,7 @@ void MainWindow::completeState(const QString& text)
 void MainWindow::showCurrentRecord()
 {
     prepareRecord(currentRecord);
+    recordShown = true;
     for (std::size_t field = 0; field < ParishRecord::fieldCount; ++field)
         setBoxText(fieldBoxes[field], fromCp1252(currentRecord.field(field)));
 }
@@ -345,6 +409,7 @@ void MainWindow::resetResultArea()
         listModel->clear();
     }
     hitCount = 0;
+    recordShown = false;
     for (QWidget* box : fieldBoxes)
         setBoxText(box, QString());
     setLine(Text17, uiText(design::text::remarksCaption));

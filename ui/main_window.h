@@ -20,6 +20,7 @@
 // MessagePresenter.
 
 #include "register/parish_record.h"
+#include "search/search_query.h"
 #include "ui/message_presenter.h"
 #include "ui/result_list.h"
 
@@ -30,6 +31,8 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class LogoPicture;
 class QLineEdit;
@@ -37,6 +40,7 @@ class QListView;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class RecordActions;
 class ResultListModel;
 class SearchJob;
 struct SearchOutcome;
@@ -92,6 +96,15 @@ private:
     // Shows what a search found: its message when it failed or found
     // nothing, else the header, the list and, for one line, its record.
     void showSearchOutcome(SearchOutcome& outcome);
+    // Puts the list of a search that found something under its header;
+    // false, with the failure shown, when it could not be listed.
+    bool showListing(SearchOutcome& outcome);
+    // After a search without a match, once its box is closed: puts the
+    // places spelled similarly into the list, best first, if the tolerant
+    // search finds any for the query still pending.
+    void showSimilarPlaces();
+    // Where the records of the list's lines are, top to bottom.
+    std::vector<ortelan::ResultPlace> listPlaces() const;
     // Puts the 13 fields of `currentRecord`, prepared for display, into the
     // value boxes.
     void showCurrentRecord();
@@ -111,6 +124,10 @@ private:
     QString InfoText;
     ResultListModel* listModel = nullptr;  // the lines of List1
     SearchJob* runningSearch = nullptr;    // while a search command waits for its work
+    bool recordShown = false;              // the detail area shows currentRecord
+    // A search without a match, until its similar places are looked for.
+    std::optional<ortelan::SearchQuery> similarPending;
+    RecordActions* recordActions = nullptr;  // copy, save and print
 
     // Controls by their design names.
     QLineEdit* Text7 = nullptr;        // list header
