@@ -230,7 +230,7 @@ struct Found {
     int changes = 0;
     std::string key;  // the place lowered, umlauts as their letters, "ß" as "ss"
     ParishRecord record;
-    std::size_t position = 0;  // in the database, for equal places
+    std::size_t position = 0;  // its turn in the database, for equal places
 };
 
 void writeSortKey(std::string_view place, std::string& key)
@@ -397,7 +397,7 @@ SearchRun runSimilarSearch(const SearchQuery& query, const std::filesystem::path
     Ranking ranking;
     RecordView record;
     std::size_t position = 0;
-    while (reader.nextRecord(record)) {
+    while (reader.nextRecord(record, &matcher)) {
         const int changes = matcher.changes(record.place(), record.state());
         if (changes != SimilarMatcher::unmatched) {
             ranking.offer(changes, record, position);

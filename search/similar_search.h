@@ -1,5 +1,6 @@
 #pragma once
 
+#include "register/record_filter.h"
 #include "search/approximate_match.h"
 #include "search/search_query.h"
 #include "search/search_run.h"
@@ -40,8 +41,10 @@ inline constexpr std::size_t similarLimit = 200;
 std::string similarForm(std::string_view cp1252);
 
 // The tolerant rules, prepared once for a query and applied to many records
-// without allocating. Only the record's place and state are looked at.
-class SimilarMatcher {
+// without allocating. Only the record's place and state are looked at. As a
+// filter it lets the reader pass over the lines of places that are not
+// similar without taking them apart; no text is required of them.
+class SimilarMatcher final : public RecordFilter {
 public:
     static constexpr int unmatched = ApproximateMatcher::unmatched;
 
@@ -51,6 +54,12 @@ public:
     // name, or `unmatched` when the place is not similar enough or the state
     // does not fit.
     int changes(std::string_view place, std::string_view state) const;
+
+    RequiredText requiredText() const override { return {}; }
+    bool wants(std::string_view place, std::string_view state) const override
+    {
+        return changes(place, state) != unmatched;
+    }
 
     // How many changes the typed name allows.
     int allowedChanges() const { return allowed_; }
