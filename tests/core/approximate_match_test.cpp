@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ struct ChangeCase {
     std::string text;
     int maxChanges;
     int expected;
+
+    friend void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ApproximateMatch : public testing::TestWithParam<ChangeCase> {};

@@ -248,6 +248,8 @@ struct DemoCase {
     const char* state;
     MatchMode mode;
     std::vector<std::string> found;  // UTF-8, in rank order
+
+    friend void PrintTo(const DemoCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DemonstrationDatabase : public testing::TestWithParam<DemoCase> {
