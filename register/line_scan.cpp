@@ -220,14 +220,27 @@ std::size_t at(std::size_t word, std::uint64_t bits)
     return 64 * word + static_cast<std::size_t>(std::countr_zero(bits));
 }
 
-// The first marked bit at or after `from` (the maps end in marked words).
+// The first marked bit at or after `from` (the maps end in three marked
+// words). A line's end lies in the word it starts in or one of the next two,
+// which of them too irregularly to foretell: the three are looked at without
+// a branch between them.
 ORTELAN_INLINE std::size_t firstFrom(const std::uint64_t* map, std::size_t from)
 {
     std::size_t w = from / 64;
-    std::uint64_t bits = map[w] & ~lowBits(from % 64);
-    while (bits == 0)
-        bits = map[++w];
-    return at(w, bits);
+    const std::uint64_t bits = map[w] & ~lowBits(from % 64);
+    const std::uint64_t next = map[w + 1];
+    const std::uint64_t afterNext = map[w + 2];
+    // std::countr_zero(0) is 64, which moves on to the next word.
+    const auto inNext = static_cast<std::size_t>(std::countr_zero(next))
+                        + (next == 0 ? static_cast<std::size_t>(std::countr_zero(afterNext)) : 0);
+    const std::size_t offset = static_cast<std::size_t>(std::countr_zero(bits)) + (bits == 0 ? inNext : 0);
+    if (offset < 3 * 64)
+        return 64 * w + offset;
+    w += 3;
+    std::uint64_t later = map[w];
+    while (later == 0)
+        later = map[++w];
+    return at(w, later);
 }
 
 }  // namespace

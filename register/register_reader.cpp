@@ -265,20 +265,35 @@ LineLook lookAtLine(const char* p, std::size_t n)
 }
 
 // Where in the n bytes from p a byte beyond ASCII is first followed by a
-// continuation byte, or n. Bytes beyond ASCII are rare in a database, so each
-// block is first only looked at for them.
+// continuation byte, or n. A database holds bytes beyond ASCII in about a
+// quarter of its 32-byte stretches, too irregularly to foretell: stretches
+// are judged several at a time without a branch between them, and only a
+// group that holds such a pair, which only UTF-8 text has, is looked at again.
+#ifdef ORTELAN_SSE2
+// Bit 7 of each byte of the 16 from p that is beyond ASCII and followed by a
+// continuation byte; reads p[16].
+__m128i sequenceBits(const char* p)
+{
+    // Signed, the continuation bytes 0x80-0xBF are those below 0xC0.
+    const __m128i belowLead = _mm_set1_epi8(static_cast<char>(0xC0));
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    return _mm_and_si128(chunk, _mm_cmplt_epi8(next, belowLead));
+}
+#endif
+
 std::size_t firstSequencePortable(const char* p, std::size_t n)
 {
     std::size_t i = 0;
 #ifdef ORTELAN_SSE2
-    const __m128i belowLead = _mm_set1_epi8(static_cast<char>(0xC0));
+    for (; i + 65 <= n; i += 64) {
+        const __m128i group = _mm_or_si128(_mm_or_si128(sequenceBits(p + i), sequenceBits(p + i + 16)),
+                                           _mm_or_si128(sequenceBits(p + i + 32), sequenceBits(p + i + 48)));
+        if (_mm_movemask_epi8(group))
+            break;
+    }
     for (; i + 17 <= n; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        if (!_mm_movemask_epi8(chunk))
-            continue;
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-        // Signed, the continuation bytes 0x80-0xBF are those below 0xC0.
-        const auto pairs = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(chunk, _mm_cmplt_epi8(next, belowLead))));
+        const auto pairs = static_cast<unsigned>(_mm_movemask_epi8(sequenceBits(p + i)));
         if (pairs)
             return i + static_cast<std::size_t>(std::countr_zero(pairs));
     }
@@ -294,17 +309,26 @@ using SequenceFinder = std::size_t (*)(const char*, std::size_t);
 
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
 // The same 32 bytes at a time, on processors that can.
+__attribute__((target("avx2"))) __m256i sequenceBitsWide(const char* p)
+{
+    const __m256i belowLead = _mm256_set1_epi8(static_cast<char>(0xC0));
+    const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+    return _mm256_and_si256(chunk, _mm256_cmpgt_epi8(belowLead, next));
+}
+
 __attribute__((target("avx2"))) std::size_t firstSequenceWide(const char* p, std::size_t n)
 {
     std::size_t i = 0;
-    const __m256i belowLead = _mm256_set1_epi8(static_cast<char>(0xC0));
+    for (; i + 129 <= n; i += 128) {
+        const __m256i group =
+            _mm256_or_si256(_mm256_or_si256(sequenceBitsWide(p + i), sequenceBitsWide(p + i + 32)),
+                            _mm256_or_si256(sequenceBitsWide(p + i + 64), sequenceBitsWide(p + i + 96)));
+        if (_mm256_movemask_epi8(group))
+            break;
+    }
     for (; i + 33 <= n; i += 32) {
-        const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        if (!_mm256_movemask_epi8(chunk))
-            continue;
-        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
-        const auto pairs =
-            static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(chunk, _mm256_cmpgt_epi8(belowLead, next))));
+        const auto pairs = static_cast<unsigned>(_mm256_movemask_epi8(sequenceBitsWide(p + i)));
         if (pairs)
             return i + static_cast<std::size_t>(std::countr_zero(pairs));
     }

@@ -152,6 +152,30 @@ TEST(DatabaseEncoding, aLineIsJudgedOverOneWindow)
     }
 }
 
+// The first UTF-8 line after Windows-1252 ones is found wherever it starts,
+// also far into a stretch of Windows-1252 lines that the reader takes in one.
+TEST(DatabaseEncoding, aUtf8LineIsFoundAtEveryOffset)
+{
+    const std::string before = cp1252Line + cp1252Line + cp1252Line;
+    for (std::size_t shift = 0; shift < 200; ++shift) {
+        const std::string padding(shift, 'x');
+        const std::string bytes = before + line(padding, "", "") + utf8Line;
+        RegisterReader reader;
+        ASSERT_TRUE(reader.openBytes(bytes, FileRole::Database).ok());
+        std::vector<ParishRecord> records;
+        RecordView view;
+        while (reader.nextRecord(view))
+            records.push_back(view.toRecord());
+        std::vector<std::vector<std::string>> expected = bothRecords + bothRecords + bothRecords;
+        expected.push_back({padding, "", ""});
+        expected = expected + bothRecords;
+        std::vector<ParishRecord> expectedRecords;
+        for (const auto& fields : expected)
+            expectedRecords.push_back(recordOf(fields));
+        EXPECT_EQ(records, expectedRecords) << shift;
+    }
+}
+
 // Random bytes read as a database: reading ends, and every buffer size and
 // every way of reading gives the same records.
 TEST(DatabaseEncoding, randomBytesReadTheSameEveryWay)

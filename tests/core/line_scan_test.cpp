@@ -127,18 +127,21 @@ TEST_P(LineScanCases, findTheLineWithEitherInstructions)
 INSTANTIATE_TEST_SUITE_P(Lines, LineScanCases, testing::ValuesIn(scanCases),
                          [](const testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.name); });
 
-// Every 64-byte boundary a line can straddle: the marks of one word carry
-// into the next.
+// Every 64-byte boundary a line can straddle, short lines and lines that
+// span several words: the marks of one word carry into the next.
 TEST(LineScan, findsLinesAcrossWordBoundaries)
 {
     for (std::size_t shift = 0; shift < 130; ++shift) {
-        const std::string bytes = std::string(shift, '\n') + fields("Linz", std::string(shift % 7, 'd')) + "\r\n";
-        for (const Instructions instructions : {Instructions::Baseline, Instructions::Wide}) {
-            LineScan scan(bytes.size(), 1 << 16, instructions);
-            CommonLine line;
-            ASSERT_EQ(scan.scan(bytes, shift, false, nullptr, line), Result::Common) << shift;
-            EXPECT_EQ(line.end, bytes.size()) << shift;
-            EXPECT_EQ(std::string_view(bytes).substr(line.separators[1] + 3, 1), "S") << shift;
+        for (const std::size_t district : {shift % 7, 130 + shift % 7, 200 + shift % 7}) {
+            const std::string bytes = std::string(shift, '\n') + fields("Linz", std::string(district, 'd')) + "\r\n";
+            for (const Instructions instructions : {Instructions::Baseline, Instructions::Wide}) {
+                LineScan scan(bytes.size(), 1 << 16, instructions);
+                CommonLine line;
+                ASSERT_EQ(scan.scan(bytes, shift, false, nullptr, line), Result::Common) << shift << " " << district;
+                EXPECT_EQ(line.close, bytes.size() - 3) << shift << " " << district;
+                EXPECT_EQ(line.end, bytes.size()) << shift << " " << district;
+                EXPECT_EQ(std::string_view(bytes).substr(line.separators[1] + 3, 1), "S") << shift << " " << district;
+            }
         }
     }
 }
