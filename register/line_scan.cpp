@@ -114,8 +114,12 @@ __attribute__((target("avx2"))) inline Marks marksAvx2(const char* p, const Need
         const __m256i q = _mm256_cmpeq_epi8(here, quote);
         const __m256i separator = _mm256_and_si256(_mm256_and_si256(q, _mm256_cmpeq_epi8(next, _mm256_set1_epi8(','))),
                                                    _mm256_cmpeq_epi8(nextButOne, quote));
-        const __m256i lineEndNext = _mm256_or_si256(_mm256_cmpeq_epi8(next, _mm256_set1_epi8('\r')),
-                                                    _mm256_cmpeq_epi8(next, _mm256_set1_epi8('\n')));
+        // A byte is CR or LF when the entry of its low four bits is the byte
+        // itself: the other entries, and bytes from 0x80 on (looked up as 0),
+        // never are.
+        const __m256i lineEnds = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, '\n', -1, -1, '\r', -1, -1,
+                                                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, '\n', -1, -1, '\r', -1, -1);
+        const __m256i lineEndNext = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(lineEnds, next), next);
         m.quotes |= bits(q) << shift;
         m.separators |= bits(separator) << shift;
         m.closes |= bits(_mm256_and_si256(q, lineEndNext)) << shift;
@@ -199,7 +203,7 @@ __attribute__((target("avx2"), flatten)) void markWide(std::string_view bytes, c
 bool wideAvailable()
 {
 #ifdef ORTELAN_AVX2
-    return __builtin_cpu_supports("avx2");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 #else
     return false;
 #endif
@@ -242,6 +246,32 @@ ORTELAN_INLINE std::size_t firstFrom(const std::uint64_t* map, std::size_t from)
         later = map[++w];
     return at(w, later);
 }
+
+// How many separators are marked in `bits`, the rest of word w of the map,
+// and the words after it up to `close`.
+ORTELAN_INLINE std::size_t separatorsBefore(const std::uint64_t* separators, std::size_t w, std::uint64_t bits,
+                                            std::size_t close)
+{
+    std::size_t count = 0;
+    for (const std::size_t last = close / 64; w < last; bits = separators[++w])
+        count += static_cast<std::size_t>(std::popcount(bits));
+    return count + static_cast<std::size_t>(std::popcount(bits & lowBits(close % 64)));
+}
+
+std::size_t separatorsBeforeBaseline(const std::uint64_t* separators, std::size_t w, std::uint64_t bits,
+                                     std::size_t close)
+{
+    return separatorsBefore(separators, w, bits, close);
+}
+
+#ifdef ORTELAN_AVX2
+// Counts the bits of a word in one instruction, which the wide path has.
+__attribute__((target("popcnt"))) std::size_t separatorsBeforeWide(const std::uint64_t* separators, std::size_t w,
+                                                                     std::uint64_t bits, std::size_t close)
+{
+    return separatorsBefore(separators, w, bits, close);
+}
+#endif
 
 }  // namespace
 
@@ -401,10 +431,13 @@ LineScan::Result LineScan::scan(std::string_view bytes, std::size_t from, bool i
             continue;
 
         // Twelve separators before the closing quote.
-        std::size_t count = first.size();
-        for (const std::size_t last = close / 64; w < last; bits = separators[++w])
-            count += static_cast<std::size_t>(std::popcount(bits));
-        count += static_cast<std::size_t>(std::popcount(bits & lowBits(close % 64)));
+#ifdef ORTELAN_AVX2
+        const std::size_t count = first.size()
+                                  + (instructions_ == Instructions::Wide ? separatorsBeforeWide(separators, w, bits, close)
+                                                                         : separatorsBeforeBaseline(separators, w, bits, close));
+#else
+        const std::size_t count = first.size() + separatorsBeforeBaseline(separators, w, bits, close);
+#endif
         if (count != fieldCount - 1)
             return Result::Other;
         line.separators = first;

@@ -14,7 +14,7 @@ namespace ortelan {
 // Which of the processor's instructions the line scan uses.
 enum class Instructions {
     Baseline,  // only what every processor of the platform has
-    Wide,      // 32 bytes at a time (x86-64 with AVX2)
+    Wide,      // 32 bytes at a time (x86-64 with AVX2 and POPCNT)
 };
 
 // The widest instructions this processor has, decided once per run: the
