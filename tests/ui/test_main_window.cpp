@@ -30,12 +30,6 @@ const QString pickCaption = QStringLiteral("Auswählen der Orte");
 const QString pickInstruction = QStringLiteral(
     "Durch einfaches Anklicken kann aus der Liste der gefundenen Orte jener ausgewählt werden, "
     "dessen Matrikenangaben angezeigt werden sollen.");
-const QString initialHeader = QStringLiteral("Liste der gefundenen Orte  der Pfarren        ");
-
-QString header()
-{
-    return QString::fromUtf8(toUtf8(listHeader()).c_str());
-}
 
 // Types the inputs and presses the search button.
 void search(WindowFixture& f, const QString& place, const QString& state = {}, const QString& addition = {})
@@ -103,7 +97,7 @@ void TestMainWindow::roadOfOneRequest()
     QTest::keyClick(text10, Qt::Key_Return);
 
     QVERIFY(f.messages.messages.isEmpty());
-    QCOMPARE(f.control<QLineEdit>("Text7")->text(), header());
+    QCOMPARE(f.control<QLineEdit>("Text7")->text(), listHeaderText());
     const QStringList lines = listTexts(list);
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[0].startsWith(QStringLiteral("   Marienkirchen am Hausruck")));
@@ -431,7 +425,7 @@ void TestMainWindow::noMatchEmptiesListAndKeepsHeader()
         QVERIFY(!f.control<QLineEdit>("Text4")->text().isEmpty());
     }
     const QString headerBefore = f.control<QLineEdit>("Text7")->text();
-    QCOMPARE(headerBefore, listBefore ? header() : initialHeader);
+    QCOMPARE(headerBefore, listBefore ? listHeaderText() : initialHeader);
 
     search(f, "xyz");
 

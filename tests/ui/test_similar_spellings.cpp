@@ -27,12 +27,6 @@ const QString similarCaption = QStringLiteral("Ähnliche Schreibweisen");
 const QString similarText = QStringLiteral(
     "Kein Ort entspricht genau Ihrer Eingabe. Die Orte in der Liste werden ähnlich geschrieben; "
     "durch einfaches Anklicken werden die Matrikenangaben des gewünschten Ortes angezeigt.");
-const QString initialHeader = QStringLiteral("Liste der gefundenen Orte  der Pfarren        ");
-
-QString header()
-{
-    return QString::fromUtf8(toUtf8(listHeader()).c_str());
-}
 
 void search(WindowFixture& f, const QString& place, const QString& addition, const QString& state, bool contains,
             bool settle = true)
@@ -123,7 +117,7 @@ void TestSimilarSpellings::noMatchShowsSimilarPlacesBestFirst()
     QCOMPARE(f.messages.messages[0].title, QStringLiteral("Keine Daten gefunden"));
     QCOMPARE(placesInList(f), places);
     const bool found = !places.isEmpty();
-    QCOMPARE(f.control<QLineEdit>("Text7")->text(), found ? header() : initialHeader);
+    QCOMPARE(f.control<QLineEdit>("Text7")->text(), found ? listHeaderText() : initialHeader);
     QCOMPARE(f.control<QLineEdit>("Text17")->text(), found ? similarCaption : QStringLiteral("Bemerkungen"));
     QCOMPARE(f.control<QPlainTextEdit>("Text18")->toPlainText(), found ? similarText : QString());
     QCOMPARE(valueBoxTexts(*f.window).mid(0, 6), QStringList(6, QString()));

@@ -1,5 +1,6 @@
 #include "window_fixture.h"
 
+#include "present/list_line.h"
 #include "register/codepage.h"
 
 #include <QApplication>
@@ -160,6 +161,13 @@ QStringList valueBoxTexts(const MainWindow& window)
             texts << QStringLiteral("<missing %1>").arg(name);
     }
     return texts;
+}
+
+const QString initialHeader = QStringLiteral("Liste der gefundenen Orte  der Pfarren        ");
+
+QString listHeaderText()
+{
+    return QString::fromUtf8(toUtf8(listHeader()).c_str());
 }
 
 }  // namespace uitest

@@ -86,6 +86,11 @@ QList<int> selectedRows(const QAbstractItemView* list);
 // The texts of all lines of a list, top to bottom.
 QStringList listTexts(const QAbstractItemView* list);
 
+// The list header box's text before the first search, and the column header
+// it shows after a search that found something.
+extern const QString initialHeader;
+QString listHeaderText();
+
 // The names of the 13 value boxes and the remark box, and the texts they
 // show.
 QStringList valueBoxNames();
