@@ -160,12 +160,14 @@ std::string damagedRegister(std::mt19937& random)
                             "o\xF6", "Stmk", "STMK", ",", ",ey", "ey,", "e\"y", "ey\r\nx", "\r\n"};
     const char* joints[] = {"\",\"", "\",\"", "\",\"", "\",\"", "\",\"", "\",\"", "\", \"", "\",,\"", ",", "\","};
     const char* ends[] = {"\"\r\n", "\"\n", "\"\r", "\"\r\n\r\n", "\r\n", "\" \r\n"};
-    // Whole lines that only look plain: the item-by-item reading runs on past their line end.
-    const char* traps[] = {"\",\"a, \"\r\n", "\",\"a,\"\r\n", "\"a\",\"b, \"\r\n", "\"\r\n"};
+    // Whole lines that only look plain (the item-by-item reading runs on past
+    // their line end), and lines of other items.
+    const char* traps[] = {"\",\"a, \"\r\n", "\",\"a,\"\r\n", "\"a\",\"b, \"\r\n", "\"\r\n",
+                           "Steyr,kirchen, St\r\n", "\"ey\"x,\"Stmk\"\r\n", "\"a\",b\"\r\n"};
     std::string bytes;
     for (int l = static_cast<int>(random() % 12); l > 0; --l) {
         if (random() % 10 == 0) {
-            bytes += traps[random() % 4];
+            bytes += traps[random() % 7];
             continue;
         }
         const int count = 11 + static_cast<int>(random() % 4);
