@@ -2,7 +2,9 @@
 
 #include "register/codepage.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -42,11 +44,11 @@ struct Marks {
     std::uint64_t quotes = 0;
     std::uint64_t separators = 0;  // '","' begins here
     std::uint64_t closes = 0;      // a quote followed by CR or LF
+    std::uint64_t lineEnds = 0;    // CR or LF
     std::uint64_t hits = 0;        // the text may begin here (its first and last character are there)
 };
 
-template <bool looking>
-Marks marksPortable(const char* p, const Needle& needle)
+template <bool looking> Marks marksPortable(const char* p, const Needle& needle)
 {
     Marks m;
     for (int i = 0; i < 64; ++i) {
@@ -54,6 +56,7 @@ Marks marksPortable(const char* p, const Needle& needle)
         m.quotes |= std::uint64_t{quote} << i;
         m.separators |= std::uint64_t{quote && p[i + 1] == ',' && p[i + 2] == '"'} << i;
         m.closes |= std::uint64_t{quote && (p[i + 1] == '\r' || p[i + 1] == '\n')} << i;
+        m.lineEnds |= std::uint64_t{p[i] == '\r' || p[i] == '\n'} << i;
         if constexpr (looking) {
             m.hits |= std::uint64_t{static_cast<char>(p[i] | needle.firstFold) == needle.first
                                     && static_cast<char>(p[i + needle.size - 1] | needle.lastFold) == needle.last}
@@ -64,8 +67,7 @@ Marks marksPortable(const char* p, const Needle& needle)
 }
 
 #ifdef ORTELAN_SSE2
-template <bool looking>
-Marks marksSse2(const char* p, const Needle& needle)
+template <bool looking> Marks marksSse2(const char* p, const Needle& needle)
 {
     const __m128i quote = _mm_set1_epi8('"');
     const auto bits = [](__m128i m) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))); };
@@ -79,17 +81,21 @@ Marks marksSse2(const char* p, const Needle& needle)
         const __m128i q = _mm_cmpeq_epi8(here, quote);
         const __m128i separator = _mm_and_si128(_mm_and_si128(q, _mm_cmpeq_epi8(next, _mm_set1_epi8(','))),
                                                 _mm_cmpeq_epi8(nextButOne, quote));
-        const __m128i lineEndNext
-            = _mm_or_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(next, _mm_set1_epi8('\n')));
+        const __m128i lineEndNext =
+            _mm_or_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(next, _mm_set1_epi8('\n')));
         m.quotes |= bits(q) << shift;
         m.separators |= bits(separator) << shift;
         m.closes |= bits(_mm_and_si128(q, lineEndNext)) << shift;
+        m.lineEnds |=
+            bits(_mm_or_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(here, _mm_set1_epi8('\n'))))
+            << shift;
         if constexpr (looking) {
             const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + needle.size - 1));
-            m.hits |= bits(_mm_and_si128(
-                          _mm_cmpeq_epi8(_mm_or_si128(here, _mm_set1_epi8(needle.firstFold)), _mm_set1_epi8(needle.first)),
-                          _mm_cmpeq_epi8(_mm_or_si128(tail, _mm_set1_epi8(needle.lastFold)), _mm_set1_epi8(needle.last))))
-                      << shift;
+            m.hits |=
+                bits(_mm_and_si128(
+                    _mm_cmpeq_epi8(_mm_or_si128(here, _mm_set1_epi8(needle.firstFold)), _mm_set1_epi8(needle.first)),
+                    _mm_cmpeq_epi8(_mm_or_si128(tail, _mm_set1_epi8(needle.lastFold)), _mm_set1_epi8(needle.last))))
+                << shift;
         }
     }
     return m;
@@ -97,11 +103,11 @@ Marks marksSse2(const char* p, const Needle& needle)
 #endif
 
 #ifdef ORTELAN_AVX2
-template <bool looking>
-__attribute__((target("avx2"))) inline Marks marksAvx2(const char* p, const Needle& needle)
+template <bool looking> __attribute__((target("avx2"))) inline Marks marksAvx2(const char* p, const Needle& needle)
 {
     const __m256i quote = _mm256_set1_epi8('"');
-    const auto bits = [](__m256i m) __attribute__((target("avx2"))) {
+    const auto bits = [](__m256i m) __attribute__((target("avx2")))
+    {
         return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(m)));
     };
     Marks m;
@@ -123,13 +129,13 @@ __attribute__((target("avx2"))) inline Marks marksAvx2(const char* p, const Need
         m.quotes |= bits(q) << shift;
         m.separators |= bits(separator) << shift;
         m.closes |= bits(_mm256_and_si256(q, lineEndNext)) << shift;
+        m.lineEnds |= bits(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(lineEnds, here), here)) << shift;
         if constexpr (looking) {
             const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + needle.size - 1));
-            m.hits |= bits(_mm256_and_si256(
-                          _mm256_cmpeq_epi8(_mm256_or_si256(here, _mm256_set1_epi8(needle.firstFold)),
-                                            _mm256_set1_epi8(needle.first)),
-                          _mm256_cmpeq_epi8(_mm256_or_si256(tail, _mm256_set1_epi8(needle.lastFold)),
-                                            _mm256_set1_epi8(needle.last))))
+            m.hits |= bits(_mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(here, _mm256_set1_epi8(needle.firstFold)),
+                                                              _mm256_set1_epi8(needle.first)),
+                                            _mm256_cmpeq_epi8(_mm256_or_si256(tail, _mm256_set1_epi8(needle.lastFold)),
+                                                              _mm256_set1_epi8(needle.last))))
                       << shift;
         }
     }
@@ -140,6 +146,8 @@ __attribute__((target("avx2"))) inline Marks marksAvx2(const char* p, const Need
 struct Maps {
     std::uint64_t* separators;
     std::uint64_t* stops;
+    std::uint64_t* rough;
+    std::uint64_t* lineEnds;
     std::uint64_t* hits;
 };
 
@@ -155,21 +163,39 @@ inline void markAll(std::string_view bytes, const Maps& maps, Needle needle)
     std::uint64_t* const separatorMap = maps.separators;
     std::uint64_t* const stopMap = maps.stops;
     std::uint64_t* const hitMap = maps.hits;
-    std::uint64_t lastSeparators = 0;  // of the word before
+    // Of the word before:
+    std::uint64_t lastSeparators = 0;
+    std::uint64_t lastLineEnds = std::uint64_t{1} << 63;  // the bytes begin a line
+    std::uint64_t lastCloses = 0;
     for (std::size_t w = 0; w < words; ++w) {
         const Marks m = marksOf(w < direct ? bytes.data() + 64 * w : tail + 64 * (w - direct), needle);
         // A quote belongs to a separator when it is the first or the second
         // quote of exactly one; any other quote is a stop.
         const std::uint64_t second = m.separators << 2 | lastSeparators >> 62;
+        const std::uint64_t stops = m.closes | (m.quotes & ~(m.separators ^ second));
+        // A line is one record, whatever its fields, when it begins with a
+        // stop, its only other stop is right before its line end, and that
+        // is no separator's: from its opening quote the items are quoted and
+        // separated by single commas up to its closing quote. A mark that
+        // breaks this makes the line "rough".
+        const std::uint64_t lineEndBefore = m.lineEnds << 1 | lastLineEnds >> 63;
+        const std::uint64_t lineStarts = lineEndBefore & ~m.lineEnds;
+        const std::uint64_t lineEndStarts = m.lineEnds & ~lineEndBefore;
+        const std::uint64_t closes = m.closes & ~second;
+        maps.rough[w] = (stops ^ (lineStarts | m.closes)) | (lineStarts & m.closes)
+                        | (lineEndStarts & ~(closes << 1 | lastCloses >> 63));
+        maps.lineEnds[w] = m.lineEnds;
         separatorMap[w] = m.separators;
-        stopMap[w] = m.closes | (m.quotes & ~(m.separators ^ second));
+        stopMap[w] = stops;
         if constexpr (looking)
             hitMap[w] = m.hits;
         lastSeparators = m.separators;
+        lastLineEnds = m.lineEnds;
+        lastCloses = closes;
     }
     // Marks past the end, so that a search for one ends there.
     for (std::size_t w = words; w < words + 3; ++w) {
-        separatorMap[w] = stopMap[w] = ~std::uint64_t{0};
+        separatorMap[w] = stopMap[w] = maps.rough[w] = ~std::uint64_t{0};
         if constexpr (looking)
             hitMap[w] = ~std::uint64_t{0};
     }
@@ -191,7 +217,8 @@ void markBaseline(std::string_view bytes, const Maps& maps, const Needle* needle
 }
 
 #ifdef ORTELAN_AVX2
-__attribute__((target("avx2"), flatten)) void markWide(std::string_view bytes, const Maps& maps, const Needle* needle)
+__attribute__((target("avx2,bmi"), flatten)) void markWide(std::string_view bytes, const Maps& maps,
+                                                           const Needle* needle)
 {
     if (needle)
         markAll<marksAvx2<true>, true>(bytes, maps, *needle);
@@ -203,7 +230,7 @@ __attribute__((target("avx2"), flatten)) void markWide(std::string_view bytes, c
 bool wideAvailable()
 {
 #ifdef ORTELAN_AVX2
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
 #else
     return false;
 #endif
@@ -247,6 +274,22 @@ ORTELAN_INLINE std::size_t firstFrom(const std::uint64_t* map, std::size_t from)
     return at(w, later);
 }
 
+// Just past the last marked bit from `from` up to before `to`, or `from`
+// when there is none.
+std::size_t pastLastBefore(const std::uint64_t* map, std::size_t from, std::size_t to)
+{
+    if (to <= from)
+        return from;
+    std::size_t w = (to - 1) / 64;
+    std::uint64_t bits = map[w] & ~std::uint64_t{0} >> (63 - (to - 1) % 64);
+    while (bits == 0) {
+        if (w <= from / 64)
+            return from;
+        bits = map[--w];
+    }
+    return std::max(from, 64 * w + 64 - static_cast<std::size_t>(std::countl_zero(bits)));
+}
+
 // How many separators are marked in `bits`, the rest of word w of the map,
 // and the words after it up to `close`.
 ORTELAN_INLINE std::size_t separatorsBefore(const std::uint64_t* separators, std::size_t w, std::uint64_t bits,
@@ -267,7 +310,7 @@ std::size_t separatorsBeforeBaseline(const std::uint64_t* separators, std::size_
 #ifdef ORTELAN_AVX2
 // Counts the bits of a word in one instruction, which the wide path has.
 __attribute__((target("popcnt"))) std::size_t separatorsBeforeWide(const std::uint64_t* separators, std::size_t w,
-                                                                     std::uint64_t bits, std::size_t close)
+                                                                   std::uint64_t bits, std::size_t close)
 {
     return separatorsBefore(separators, w, bits, close);
 }
@@ -284,10 +327,13 @@ Instructions chosenInstructions()
 }
 
 LineScan::LineScan(std::size_t capacity, std::size_t longestField, Instructions instructions)
-    : instructions_(instructions == Instructions::Wide && wideAvailable() ? Instructions::Wide : Instructions::Baseline),
+    : instructions_(instructions == Instructions::Wide && wideAvailable() ? Instructions::Wide
+                                                                          : Instructions::Baseline),
       longestField_(longestField),
       separators_(capacity / 64 + 4),
       stops_(capacity / 64 + 4),
+      rough_(capacity / 64 + 4),
+      lineEnds_(capacity / 64 + 4),
       hits_(capacity / 64 + 4)
 {
 }
@@ -301,7 +347,7 @@ bool LineScan::canLookFor(const RequiredText& required)
 
 void LineScan::mark(std::string_view bytes)
 {
-    const Maps maps{separators_.data(), stops_.data(), hits_.data()};
+    const Maps maps{separators_.data(), stops_.data(), rough_.data(), lineEnds_.data(), hits_.data()};
     const std::string_view text = hitText_;
     const auto fold = [this](char c) { return anyCase_ ? static_cast<char>(caseBit(c)) : '\0'; };
     const Needle needle{text.empty() ? '\0' : text.front(), text.empty() ? '\0' : fold(text.front()),
@@ -313,6 +359,7 @@ void LineScan::mark(std::string_view bytes)
     else
 #endif
         markBaseline(bytes, maps, lookingFor);
+    roughAskedAt_ = SIZE_MAX;  // nothing looked for yet
     marked_ = true;
 }
 
@@ -336,24 +383,17 @@ bool LineScan::holds(std::size_t open, std::size_t close) const
     return (bits & (lowBits(to % 64) << 1 | 1)) != 0;
 }
 
-std::size_t LineScan::nextLineWithHit(std::string_view bytes, std::size_t from) const
+// Passes over the lines from `from` on up to the first that is rough or
+// holds a hit: each is one record, and none of its fields holds the
+// required text.
+std::size_t LineScan::nextLineWithHit(std::size_t length, std::size_t from)
 {
-    const char* const data = bytes.data();
-    const std::size_t length = bytes.size();
-    const std::size_t hit = firstFrom(hits_.data(), from);
-    // Passes over plain lines: from an opening quote, the first stop is the
-    // closing quote right before the line end, and neither is one of a
-    // separator's. Each is one record, which holds no hit.
-    while (from < length && data[from] == '"') {
-        const std::size_t close = firstFrom(stops_.data(), from + 1);
-        if (close >= hit || close + 1 >= length || !isLineEnd(data[close + 1]) || data[from + 1] == ','
-            || data[close - 1] == ',')
-            break;
-        from = close + 2;
-        while (from < length && isLineEnd(data[from]))
-            ++from;
-    }
-    return from;
+    // Rough marks are rare: the next one is looked for again only once it is passed.
+    if (from > nextRough_ || from < roughAskedAt_)
+        nextRough_ = firstFrom(rough_.data(), from);
+    roughAskedAt_ = from;
+    const std::size_t stop = std::min({firstFrom(hits_.data(), from), nextRough_, length});
+    return pastLastBefore(lineEnds_.data(), from, stop);
 }
 
 LineScan::Result LineScan::scan(std::string_view bytes, std::size_t from, bool inputEnds, const RecordFilter* filter,
@@ -376,7 +416,9 @@ LineScan::Result LineScan::scan(std::string_view bytes, std::size_t from, bool i
     const std::size_t length = bytes.size();
     const std::uint64_t* const separators = separators_.data();
     const std::uint64_t* const stops = stops_.data();
-    const auto field = [data](std::size_t begin, std::size_t end) { return std::string_view(data + begin, end - begin); };
+    const auto field = [data](std::size_t begin, std::size_t end) {
+        return std::string_view(data + begin, end - begin);
+    };
     for (;;) {
         const std::size_t open = from;
         line.begin = open;
@@ -412,7 +454,7 @@ LineScan::Result LineScan::scan(std::string_view bytes, std::size_t from, bool i
             return Result::Other;
         from = end;
         if (!required.empty() && !holds(open, close)) {
-            from = nextLineWithHit(bytes, from);
+            from = nextLineWithHit(length, from);
             continue;
         }
 
@@ -430,11 +472,12 @@ LineScan::Result LineScan::scan(std::string_view bytes, std::size_t from, bool i
         if (filter && !filter->wants(field(open + 1, first[0]), field(first[1] + 3, first[2])))
             continue;
 
-        // Twelve separators before the closing quote.
+            // Twelve separators before the closing quote.
 #ifdef ORTELAN_AVX2
-        const std::size_t count = first.size()
-                                  + (instructions_ == Instructions::Wide ? separatorsBeforeWide(separators, w, bits, close)
-                                                                         : separatorsBeforeBaseline(separators, w, bits, close));
+        const std::size_t count =
+            first.size()
+            + (instructions_ == Instructions::Wide ? separatorsBeforeWide(separators, w, bits, close)
+                                                   : separatorsBeforeBaseline(separators, w, bits, close));
 #else
         const std::size_t count = first.size() + separatorsBeforeBaseline(separators, w, bits, close);
 #endif

@@ -44,8 +44,10 @@ struct CommonLine {
 // quote, when the first stop is a quote followed by a line end and neither
 // quote is one of a separator's, the line is quoted items separated by single
 // commas and its record ends at that line end; with twelve separators it is
-// common. Such lines without the required text are passed over by their stops
-// alone, and the filter sees the place and state of those that hold it.
+// common. It also marks what keeps a line from being such a line ("rough"):
+// lines up to the next rough mark or the next mark of the required text are
+// passed over together, and the filter sees the place and state of those
+// that hold it.
 class LineScan {
 public:
     enum class Result {
@@ -65,21 +67,24 @@ public:
     // that nothing follows them. With a filter, lines of quoted items whose
     // record the filter does not want are passed over, and line.begin tells
     // where the line looked at last begins.
-    Result scan(std::string_view bytes, std::size_t from, bool inputEnds, const RecordFilter* filter,
-                CommonLine& line);
+    Result scan(std::string_view bytes, std::size_t from, bool inputEnds, const RecordFilter* filter, CommonLine& line);
 
 private:
     void mark(std::string_view bytes);
     static bool canLookFor(const RequiredText& required);
     bool holds(std::size_t open, std::size_t close) const;
-    std::size_t nextLineWithHit(std::string_view bytes, std::size_t from) const;
+    std::size_t nextLineWithHit(std::size_t length, std::size_t from);
 
     Instructions instructions_;
     std::size_t longestField_;
     bool marked_ = false;
     std::vector<std::uint64_t> separators_;  // bit i of word w: a '","' begins at 64 w + i
     std::vector<std::uint64_t> stops_;       // the same for a stop
+    std::vector<std::uint64_t> rough_;       // the same for what keeps a line from being one record
+    std::vector<std::uint64_t> lineEnds_;    // the same for CR and LF
     std::vector<std::uint64_t> hits_;        // the same for the text a wanted line holds
+    std::size_t nextRough_ = 0;              // the first rough mark from roughAskedAt_ on
+    std::size_t roughAskedAt_ = SIZE_MAX;
     std::string hitText_;
     bool anyCase_ = false;
 };
