@@ -1,20 +1,12 @@
 #include "register/register_reader.h"
 
 #include "register/codepage.h"
+#include "register/register_files.h"
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
-
-#ifdef _WIN32
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <emmintrin.h>
@@ -22,6 +14,7 @@
 #endif
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
+#define ORTELAN_AVX2 1
 #endif
 
 // For the code that runs once per block, so that what runs per byte around
@@ -50,26 +43,6 @@ void appendCapped(std::string& out, const char* start, const char* end)
     out.append(start, std::min<std::size_t>(room, static_cast<std::size_t>(end - start)));
 }
 
-// The first double quote in [p, end), or nullptr. Quoted items are short:
-// sixteen bytes at a time, this finds their end quicker than memchr.
-const char* findQuote(const char* p, const char* end)
-{
-#ifdef ORTELAN_SSE2
-    const __m128i quote = _mm_set1_epi8('"');
-    for (; end - p >= 16; p += 16) {
-        const auto mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), quote)));
-        if (mask)
-            return p + std::countr_zero(mask);
-    }
-#endif
-    for (; p != end; ++p) {
-        if (*p == '"')
-            return p;
-    }
-    return nullptr;
-}
-
 const char* findItemEnd(const char* p, const char* end)
 {
     while (p != end && !isItemEnd(*p))
@@ -77,244 +50,143 @@ const char* findItemEnd(const char* p, const char* end)
     return p;
 }
 
-// What opening a file for reading found.
-enum class Opened { File, Missing, Folder, NotRegular, Failed };
+// The searches below look at eight bytes at a time, as one word in which
+// bit 7 of a byte marks it.
+constexpr std::uint64_t eachByte = 0x0101010101010101u;
+constexpr std::uint64_t highBits = 0x80 * eachByte;
 
-struct OpenedFile {
-    std::FILE* file = nullptr;
-    Opened what = Opened::Failed;
-    int code = 0;  // the system's error code for Missing and Failed
-};
-
-// Opens a file for reading without ever waiting on it, and takes its type
-// from the opened file itself, so that nothing can be swapped in between a
-// check and the open. Anything but a regular file is closed again.
-OpenedFile openRegularFile(const std::filesystem::path& path)
+std::uint64_t wordAt(const char* p)
 {
-#ifdef _WIN32
-    // A plain name in a folder names no pipe or device here, and opening does
-    // not wait; the type is still checked on the opened file.
-    std::FILE* file = _wfopen(path.c_str(), L"rb");
-    if (!file) {
-        int code = errno;
-        std::error_code ignored;
-        if (code == EACCES && std::filesystem::is_directory(path, ignored))
-            return {nullptr, Opened::Folder, 0};
-        // Windows says "not found" also when a part of the path is a file;
-        // the nearest part that is there tells which it is.
-        if (code == ENOENT) {
-            std::filesystem::path part = path.parent_path();
-            while (!part.empty() && part != part.root_path()
-                   && std::filesystem::symlink_status(part, ignored).type() == std::filesystem::file_type::not_found)
-                part = part.parent_path();
-            if (!part.empty() && std::filesystem::exists(part, ignored) && !std::filesystem::is_directory(part, ignored))
-                code = ENOTDIR;
-        }
-        return {nullptr, code == ENOENT || code == ENOTDIR ? Opened::Missing : Opened::Failed, code};
-    }
-    struct _stat64 info;
-    if (_fstat64(_fileno(file), &info) != 0) {
-        const int code = errno;
-        std::fclose(file);
-        return {nullptr, Opened::Failed, code};
-    }
-    if ((info.st_mode & _S_IFMT) != _S_IFREG) {
-        std::fclose(file);
-        return {nullptr, (info.st_mode & _S_IFMT) == _S_IFDIR ? Opened::Folder : Opened::NotRegular, 0};
-    }
-    return {file, Opened::File, 0};
-#else
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int code = errno;
-        return {nullptr, code == ENOENT || code == ENOTDIR ? Opened::Missing : Opened::Failed, code};
-    }
-    const auto refuse = [fd](Opened what, int code) {
-        ::close(fd);
-        return OpenedFile{nullptr, what, code};
-    };
-    struct stat info;
-    if (::fstat(fd, &info) != 0)
-        return refuse(Opened::Failed, errno);
-    if (S_ISDIR(info.st_mode))
-        return refuse(Opened::Folder, 0);
-    if (!S_ISREG(info.st_mode))
-        return refuse(Opened::NotRegular, 0);
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return refuse(Opened::Failed, errno);
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (!file)
-        return refuse(Opened::Failed, errno);
-    return {file, Opened::File, 0};
-#endif
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
 }
 
-bool seekFile(std::FILE* file, std::uint64_t offset)
+// Bit 7 of each byte of the word that is c.
+std::uint64_t bytesEqual(std::uint64_t word, char c)
 {
-#ifdef _WIN32
-    return _fseeki64(file, static_cast<long long>(offset), SEEK_SET) == 0;
-#else
-    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
-#endif
+    const std::uint64_t x = word ^ (eachByte * static_cast<unsigned char>(c));
+    return ~(((x & ~highBits) + ~highBits) | x) & highBits;
 }
 
-Problem missingProblem(FileRole role)
+// A word's marks: bit 7 of each of the eight bytes from a pointer that it
+// marks. It may read one byte more, and never marks a zero byte.
+using Marks = std::uint64_t (*)(const char*);
+
+std::size_t firstByte(std::uint64_t marks)
 {
-    return role == FileRole::Database ? Problem::DatabaseMissing : Problem::ResultChanged;
+    const int bit = std::endian::native == std::endian::little ? std::countr_zero(marks) : std::countl_zero(marks);
+    return static_cast<std::size_t>(bit / 8);
 }
 
-Problem unreadableProblem(FileRole role)
+// firstMarked for fewer than 16 bytes, which it looks at in a copy followed
+// by zeros, out of line so that the copy costs nothing where there are more.
+template <Marks marks>
+ORTELAN_NOINLINE std::size_t firstMarkedInCopy(const char* p, std::size_t n)
 {
-    return role == FileRole::Database ? Problem::DatabaseUnreadable : Problem::ResultUnreadable;
+    char copy[24] = {};
+    std::memcpy(copy, p, n);
+    const std::uint64_t first = marks(copy);
+    const std::uint64_t second = marks(copy + 8);
+    return first ? firstByte(first) : second ? 8 + firstByte(second) : n;
 }
 
-Problem readFailedProblem(FileRole role)
-{
-    return role == FileRole::Database ? Problem::DatabaseReadFailed : Problem::ResultUnreadable;
-}
-
-// The number of bytes from p before the first one beyond ASCII, at most n.
-std::size_t asciiLength(const char* p, std::size_t n)
+// Where in the n bytes from p the first byte is that `marks` marks, or n.
+template <Marks marks>
+std::size_t firstMarked(const char* p, std::size_t n)
 {
     std::size_t i = 0;
-#ifdef ORTELAN_SSE2
-    for (; i + 16 <= n; i += 16) {
-        const auto high = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
-        if (high)
-            return i + static_cast<std::size_t>(std::countr_zero(high));
+    for (; i + 16 <= n; i += 8) {
+        if (const std::uint64_t m = marks(p + i))
+            return i + firstByte(m);
     }
-#endif
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        if (word & 0x8080808080808080ull)
-            break;
-    }
-    while (i < n && static_cast<unsigned char>(p[i]) < 0x80)
-        ++i;
-    return i;
+    return i + firstMarkedInCopy<marks>(p + i, n - i);
 }
 
-// The first CR or LF in [p, end), or end.
-const char* findLineEnd(const char* p, const char* end)
+template <char a, char b>
+std::uint64_t either(const char* p)
+{
+    const std::uint64_t word = wordAt(p);
+    return bytesEqual(word, a) | bytesEqual(word, b);
+}
+std::uint64_t beyondAscii(const char* p) { return wordAt(p) & highBits; }
+// The bytes beyond ASCII followed by a continuation byte (10xxxxxx), as the
+// bytes of every character spelt in UTF-8 beyond ASCII are.
+std::uint64_t sequenceStarts(const char* p)
+{
+    const std::uint64_t next = wordAt(p + 1);
+    return wordAt(p) & next & ~(next << 1) & highBits;
+}
+
+// The first byte in [p, end) that is a or b, or nullptr. Quoted items and the
+// rest of a line are short: sixteen bytes at a time where the processor can,
+// this finds their end quicker than memchr.
+template <char a, char b>
+const char* findEither(const char* p, const char* end)
 {
 #ifdef ORTELAN_SSE2
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
     for (; end - p >= 16; p += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const auto hits = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))));
-        if (hits)
-            return p + std::countr_zero(hits);
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(a)), _mm_cmpeq_epi8(chunk, _mm_set1_epi8(b)));
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)))
+            return p + std::countr_zero(mask);
     }
-#endif
-    while (p != end && !isLineEnd(*p))
-        ++p;
-    return p;
-}
-
-// What the bytes from a line's first one beyond ASCII hold, up to its line
-// end or n bytes: how many come before the line end (n when there is none),
-// and whether a byte beyond ASCII is followed by a continuation byte, as the
-// bytes of every character spelt in UTF-8 beyond ASCII are.
-struct LineLook {
-    std::size_t length;
-    bool lineEnd;
-    bool sequences;
-};
-
-LineLook lookAtLine(const char* p, std::size_t n)
-{
-#ifdef ORTELAN_SSE2
-    // Loads may reach 16 bytes past n, which the window's padding allows.
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i belowLead = _mm_set1_epi8(static_cast<char>(0xC0));
-    for (std::size_t i = 0; i < n; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-        const std::size_t left = n - i;
-        const unsigned valid = left >= 16 ? 0xFFFFu : (1u << left) - 1;
-        const unsigned ends = valid
-                              & static_cast<unsigned>(_mm_movemask_epi8(
-                                  _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))));
-        // Signed, the continuation bytes 0x80-0xBF are those below 0xC0.
-        unsigned pairs = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(chunk, _mm_cmplt_epi8(next, belowLead))));
-        pairs &= left > 16 ? 0xFFFFu : (1u << (left - 1)) - 1;  // the next byte inside too
-        if (ends) {
-            const int at = std::countr_zero(ends);
-            return {i + static_cast<std::size_t>(at), true, (pairs & ((1u << at) - 1)) != 0};
-        }
-        if (pairs) {
-            const char* lineEnd = findLineEnd(p + i + std::min<std::size_t>(left, 16), p + n);
-            return {static_cast<std::size_t>(lineEnd - p), lineEnd != p + n, true};
-        }
+    for (; p != end; ++p) {
+        if (*p == a || *p == b)
+            return p;
     }
-    return {n, false, false};
+    return nullptr;
 #else
-    const char* const end = findLineEnd(p, p + n);
-    const std::size_t length = static_cast<std::size_t>(end - p);
-    for (std::size_t i = 0; i + 1 < length; ++i) {
-        if ((static_cast<unsigned char>(p[i]) & 0x80) && (static_cast<unsigned char>(p[i + 1]) & 0xC0) == 0x80)
-            return {length, end != p + n, true};
-    }
-    return {length, end != p + n, false};
+    const std::size_t n = static_cast<std::size_t>(end - p);
+    const std::size_t at = firstMarked<either<a, b>>(p, n);
+    return at < n ? p + at : nullptr;
 #endif
 }
+
+const char* findQuote(const char* p, const char* end) { return findEither<'"', '"'>(p, end); }
+const char* findLineEnd(const char* p, const char* end) { return findEither<'\r', '\n'>(p, end); }
+
+// The number of bytes from p before the first one beyond ASCII, at most n.
+std::size_t asciiLength(const char* p, std::size_t n) { return firstMarked<beyondAscii>(p, n); }
 
 // Where in the n bytes from p a byte beyond ASCII is first followed by a
-// continuation byte, or n. A database holds bytes beyond ASCII in about a
-// quarter of its 32-byte stretches, too irregularly to foretell: stretches
-// are judged several at a time without a branch between them, and only a
-// group that holds such a pair, which only UTF-8 text has, is looked at again.
+// continuation byte, or n. This runs over every byte of a database in
+// Windows-1252, which holds bytes beyond ASCII in about a quarter of its
+// 32-byte stretches, too irregularly to foretell: stretches are judged four
+// at a time without a branch between them, and only a group that holds such
+// a pair, which only UTF-8 text has, is looked at again, a word at a time.
 #ifdef ORTELAN_SSE2
-// Bit 7 of each byte of the 16 from p that is beyond ASCII and followed by a
-// continuation byte; reads p[16].
-__m128i sequenceBits(const char* p)
+// Bit 7 of each of the 16 bytes from p that starts such a pair; reads p[16].
+__m128i sequenceStarts16(const char* p)
 {
     // Signed, the continuation bytes 0x80-0xBF are those below 0xC0.
-    const __m128i belowLead = _mm_set1_epi8(static_cast<char>(0xC0));
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    return _mm_and_si128(chunk, _mm_cmplt_epi8(next, belowLead));
+    return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                         _mm_cmplt_epi8(next, _mm_set1_epi8(static_cast<char>(0xC0))));
 }
 #endif
 
-std::size_t firstSequencePortable(const char* p, std::size_t n)
+std::size_t firstSequenceBaseline(const char* p, std::size_t n)
 {
     std::size_t i = 0;
 #ifdef ORTELAN_SSE2
     for (; i + 65 <= n; i += 64) {
-        const __m128i group = _mm_or_si128(_mm_or_si128(sequenceBits(p + i), sequenceBits(p + i + 16)),
-                                           _mm_or_si128(sequenceBits(p + i + 32), sequenceBits(p + i + 48)));
+        const __m128i group = _mm_or_si128(_mm_or_si128(sequenceStarts16(p + i), sequenceStarts16(p + i + 16)),
+                                           _mm_or_si128(sequenceStarts16(p + i + 32), sequenceStarts16(p + i + 48)));
         if (_mm_movemask_epi8(group))
             break;
     }
-    for (; i + 17 <= n; i += 16) {
-        const auto pairs = static_cast<unsigned>(_mm_movemask_epi8(sequenceBits(p + i)));
-        if (pairs)
-            return i + static_cast<std::size_t>(std::countr_zero(pairs));
-    }
 #endif
-    for (; i + 1 < n; ++i) {
-        if ((static_cast<unsigned char>(p[i]) & 0x80) && (static_cast<unsigned char>(p[i + 1]) & 0xC0) == 0x80)
-            return i;
-    }
-    return n;
+    return i + firstMarked<sequenceStarts>(p + i, n - i);
 }
 
-using SequenceFinder = std::size_t (*)(const char*, std::size_t);
-
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#ifdef ORTELAN_AVX2
 // The same 32 bytes at a time, on processors that can.
-__attribute__((target("avx2"))) __m256i sequenceBitsWide(const char* p)
+__attribute__((target("avx2"))) __m256i sequenceStarts32(const char* p)
 {
-    const __m256i belowLead = _mm256_set1_epi8(static_cast<char>(0xC0));
-    const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
-    return _mm256_and_si256(chunk, _mm256_cmpgt_epi8(belowLead, next));
+    return _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+                            _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), next));
 }
 
 __attribute__((target("avx2"))) std::size_t firstSequenceWide(const char* p, std::size_t n)
@@ -322,25 +194,20 @@ __attribute__((target("avx2"))) std::size_t firstSequenceWide(const char* p, std
     std::size_t i = 0;
     for (; i + 129 <= n; i += 128) {
         const __m256i group =
-            _mm256_or_si256(_mm256_or_si256(sequenceBitsWide(p + i), sequenceBitsWide(p + i + 32)),
-                            _mm256_or_si256(sequenceBitsWide(p + i + 64), sequenceBitsWide(p + i + 96)));
+            _mm256_or_si256(_mm256_or_si256(sequenceStarts32(p + i), sequenceStarts32(p + i + 32)),
+                            _mm256_or_si256(sequenceStarts32(p + i + 64), sequenceStarts32(p + i + 96)));
         if (_mm256_movemask_epi8(group))
             break;
     }
-    for (; i + 33 <= n; i += 32) {
-        const auto pairs = static_cast<unsigned>(_mm256_movemask_epi8(sequenceBitsWide(p + i)));
-        if (pairs)
-            return i + static_cast<std::size_t>(std::countr_zero(pairs));
-    }
-    return i + firstSequencePortable(p + i, n - i);
+    return i + firstSequenceBaseline(p + i, n - i);
 }
 
 // The same choice as the line scan's, made once.
-const SequenceFinder firstSequence = chosenInstructions() == Instructions::Wide && __builtin_cpu_supports("avx2")
-                                         ? firstSequenceWide
-                                         : firstSequencePortable;
+const auto firstSequence = chosenInstructions() == Instructions::Wide && __builtin_cpu_supports("avx2")
+                               ? firstSequenceWide
+                               : firstSequenceBaseline;
 #else
-const SequenceFinder firstSequence = firstSequencePortable;
+const auto firstSequence = firstSequenceBaseline;
 #endif
 
 // The length of the whole lines among the first n bytes from p: up to and
@@ -350,6 +217,20 @@ std::size_t wholeLinesBefore(const char* p, std::size_t n)
     while (n > 0 && !isLineEnd(p[n - 1]))
         --n;
     return n;
+}
+
+// The problems a file of the role is reported with.
+struct RoleProblems {
+    Problem missing;  // for the result file: it changed since the list was filled
+    Problem unreadable;
+    Problem readFailed;
+};
+
+RoleProblems problemsOf(FileRole role)
+{
+    if (role == FileRole::Database)
+        return {Problem::DatabaseMissing, Problem::DatabaseUnreadable, Problem::DatabaseReadFailed};
+    return {Problem::ResultChanged, Problem::ResultUnreadable, Problem::ResultUnreadable};
 }
 
 }  // namespace
@@ -372,20 +253,9 @@ Outcome RegisterReader::open(const std::filesystem::path& file, FileRole role)
     role_ = role;
     path_ = file;
 
-    const OpenedFile opened = openRegularFile(file);
-    switch (opened.what) {
-    case Opened::File:
-        break;
-    case Opened::Missing:
-        return Outcome::systemFailure(missingProblem(role), file, opened.code);
-    case Opened::Folder:
-        return Outcome::failure(unreadableProblem(role), file, Cause::IsFolder);
-    case Opened::NotRegular:
-        return Outcome::failure(unreadableProblem(role), file, Cause::NotRegularFile);
-    case Opened::Failed:
-        return Outcome::systemFailure(unreadableProblem(role), file, opened.code);
-    }
-    file_ = opened.file;
+    const RoleProblems problems = problemsOf(role);
+    if (Outcome opened = openRegularFile(file, problems.missing, problems.unreadable, file_); !opened.ok())
+        return opened;
     std::setvbuf(file_, nullptr, _IONBF, 0);
     return startInput(role);
 }
@@ -407,7 +277,7 @@ Outcome RegisterReader::startInput(FileRole role)
     checkEncoding_ = role == FileRole::Database;
     if (!checkEncoding_)
         return Outcome::success();
-    raw_.resize(std::max({window_, capacity(), std::size_t{8}}) + rawPadding);
+    raw_.resize(std::max({window_, capacity(), std::size_t{8}}));
     loadRaw(3);
     const std::string_view start(raw_.data(), rawLen_);
     if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
@@ -469,7 +339,7 @@ void RegisterReader::loadRaw(std::size_t most)
         rawLen_ -= rawPos_;
         rawPos_ = 0;
     }
-    const std::size_t wanted = std::min(most, raw_.size() - rawPadding - rawLen_);
+    const std::size_t wanted = std::min(most, raw_.size() - rawLen_);
     if (rawExhausted_ || wanted == 0)
         return;
     const std::size_t got = readSource(raw_.data() + rawLen_, wanted);
@@ -493,29 +363,23 @@ void RegisterReader::loadRaw(std::size_t most)
 // pass over a large file; a look-ahead of one window keeps memory constant.
 RegisterReader::LineCode RegisterReader::judgeLine()
 {
-    LineLook look{};
+    const char* p = nullptr;
+    std::size_t judged = 0;
+    bool lineEnds = false;
     for (;;) {
+        p = raw_.data() + rawPos_;
         const std::size_t have = rawLen_ - rawPos_;
-        look = lookAtLine(raw_.data() + rawPos_, std::min(have, window_));
-        if (look.lineEnd || have >= window_ || rawExhausted_)
+        const std::size_t most = std::min(have, window_);
+        const char* lineEnd = findLineEnd(p, p + most);
+        lineEnds = lineEnd != nullptr;
+        judged = lineEnds ? static_cast<std::size_t>(lineEnd - p) : most;
+        if (lineEnds || have >= window_ || rawExhausted_)
             break;
         loadRaw(std::max(lookAheadStep, have));  // the window goes on beyond what is loaded
     }
-    const char* p = raw_.data() + rawPos_;
-    const std::size_t have = rawLen_ - rawPos_;
-    std::size_t judged = look.length;
-    bool closed = true;  // the judged text ends where the line or the input does, not the window
-    lineRest_ = 0;
-    if (look.lineEnd)
-        lineRest_ = judged + 1;
-    else
-        closed = rawExhausted_ && have <= window_;
-    // Without a byte beyond ASCII followed by a continuation byte no
-    // character is spelt in UTF-8, and the first byte is stray.
-    if (!look.sequences && (judged > 1 || closed)) {
-        lastUtf8_ = false;
-        return LineCode::Windows1252;
-    }
+    lineRest_ = lineEnds ? judged + 1 : 0;
+    // Whether the judged text ends where the line or the input does, not the window.
+    const bool closed = lineEnds || (rawExhausted_ && rawLen_ - rawPos_ <= window_);
     const Utf8Evidence evidence = utf8Evidence(std::string_view(p, judged), closed);
     if (evidence.held > evidence.stray)
         lastUtf8_ = true;
@@ -541,32 +405,30 @@ std::size_t RegisterReader::convertInto(char* target, std::size_t size)
         char* out = target + written;
         const std::size_t room = size - written;
         if (lineCode_ == LineCode::Undecided) {
+            // ASCII reads the same either way and tells nothing.
             const std::size_t span = std::min(room, static_cast<std::size_t>(end - p));
-            // Whole lines without a character spelt in UTF-8 beyond ASCII are
-            // Windows-1252 or ASCII, as judging each would find (when the
-            // window holds two bytes at least), and are copied in one piece.
-            if (window_ > 1) {
-                const std::size_t whole = wholeLinesBefore(p, firstSequence(p, span));
-                if (whole > 0) {
-                    std::memcpy(out, p, whole);
-                    if (asciiLength(p, whole) < whole)
-                        lastUtf8_ = false;
-                    written += whole;
-                    rawPos_ += whole;
-                    continue;
-                }
+            std::size_t copied = asciiLength(p, span);
+            if (copied == 0 && window_ > 1) {
+                // From a byte beyond ASCII, whole lines without a character
+                // spelt in UTF-8 beyond ASCII are Windows-1252, as judging
+                // each would find (when the window holds two bytes at least),
+                // and are copied in one piece.
+                copied = wholeLinesBefore(p, firstSequence(p, span));
+                if (copied > 0)
+                    lastUtf8_ = false;
             }
-            const std::size_t ascii = asciiLength(p, span);
-            std::memcpy(out, p, ascii);
-            written += ascii;
-            rawPos_ += ascii;
-            if (ascii < span)
+            if (copied == 0) {
                 lineCode_ = judgeLine();
+                continue;
+            }
+            std::memcpy(out, p, copied);
+            written += copied;
+            rawPos_ += copied;
             continue;
         }
         if (lineRest_ == 0) {
             const char* lineEnd = findLineEnd(p, end);
-            if (lineEnd != end)
+            if (lineEnd)
                 lineRest_ = static_cast<std::size_t>(lineEnd - p) + 1;
         }
         const bool lineEnds = lineRest_ > 0;
@@ -613,7 +475,7 @@ std::size_t RegisterReader::readDirect(char* target, std::size_t size)
     rawLen_ = got - whole;
     if (rawLen_ > 0)
         std::memcpy(raw_.data(), target + whole, rawLen_);
-    if (asciiLength(target, whole) < whole)
+    if (lastUtf8_ && asciiLength(target, whole) < whole)
         lastUtf8_ = false;
     return whole > 0 ? whole : convertInto(target, size);
 }
@@ -848,7 +710,7 @@ Outcome RegisterReader::close()
     stopped_ = false;
     Outcome outcome;
     if (readFailed_)
-        outcome = Outcome::systemFailure(readFailedProblem(role_), path_, readError_);
+        outcome = Outcome::systemFailure(problemsOf(role_).readFailed, path_, readError_);
     readFailed_ = false;
     readError_ = 0;
     return outcome;

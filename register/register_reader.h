@@ -155,7 +155,6 @@ private:
     std::size_t lineRest_ = 0;  // bytes of the line left up to its line end, 0 when not yet seen
     bool lastUtf8_ = false;                    // the last line that gave evidence was UTF-8
     std::size_t window_;
-    static constexpr std::size_t rawPadding = 32;     // room for wide loads past the data
     static constexpr std::size_t lookAheadStep = 1024;  // read at a time to see the rest of a line
     std::vector<char> raw_;
     std::size_t rawPos_ = 0;
