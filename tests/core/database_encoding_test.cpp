@@ -176,6 +176,60 @@ TEST(DatabaseEncoding, aUtf8LineIsFoundAtEveryOffset)
     }
 }
 
+// A character beyond ASCII inside a field, with every number of bytes before
+// and after it that the reader's searches (eight, 16, 64 and 128 bytes at a
+// time, and the last few bytes on their own) cut differently, on a line of its
+// own and at the very end of the input.
+struct CharacterCase {
+    const char* name;
+    std::string bytes;     // as the file holds the character
+    std::string expected;  // as the record holds it
+
+    friend void PrintTo(const CharacterCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CharacterAtEveryOffset : public testing::TestWithParam<CharacterCase> {};
+
+TEST_P(CharacterAtEveryOffset, isReadAsItsLineSays)
+{
+    const CharacterCase& c = GetParam();
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 0; n <= 20; ++n)
+        lengths.push_back(n);
+    for (const std::size_t around : {32, 64, 128}) {
+        for (std::size_t n = around - 2; n <= around + 2; ++n)
+            lengths.push_back(n);
+    }
+    RegisterReader reader;
+    for (const std::size_t before : lengths) {
+        for (const std::size_t after : lengths) {
+            const std::string padBefore(before, 'a');
+            const std::string padAfter(after, 'b');
+            const std::string field = "\"" + padBefore + c.bytes + padAfter + "\"";
+            for (const auto& [bytes, expected] :
+                 {std::pair{field + ",\"Tirol\"\r\n\"Linz\"", std::vector<ParishRecord>{recordOf({padBefore + c.expected + padAfter, "Tirol"}), recordOf({"Linz"})}},
+                  std::pair{field, std::vector<ParishRecord>{recordOf({padBefore + c.expected + padAfter})}}}) {
+                ASSERT_TRUE(reader.openBytes(bytes, FileRole::Database).ok());
+                std::vector<ParishRecord> records;
+                while (!reader.atEnd())
+                    records.push_back(reader.readRecord());
+                ASSERT_EQ(records, expected) << before << " before, " << after << " after, " << bytes.size() << " bytes";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, CharacterAtEveryOffset,
+    testing::ValuesIn(std::vector<CharacterCase>{
+        {"utf8", "Ö", "\xD6"},
+        {"utf8OutsideWindows1252BeforeOneInside", "őÖ", "?\xD6"},
+        {"windows1252", "\xD6", "\xD6"},
+        {"windows1252SharpSBeforeAnEnDash", "\xDF\x96", "\xDF\x96"},
+        {"windows1252ContinuationByteAlone", "\x96", "\x96"},
+    }),
+    [](const testing::TestParamInfo<CharacterCase>& info) { return std::string(info.param.name); });
+
 // Random bytes read as a database: reading ends, and every buffer size and
 // every way of reading gives the same records.
 TEST(DatabaseEncoding, randomBytesReadTheSameEveryWay)
