@@ -17,8 +17,8 @@
 #define ORTELAN_AVX2 1
 #endif
 
-// For the code that runs once per block, so that what runs per byte around
-// it stays small enough to be inlined.
+// For code that runs rarely, so that what runs per byte around it stays
+// small enough to be inlined.
 #if defined(__GNUC__) || defined(__clang__)
 #define ORTELAN_NOINLINE __attribute__((noinline))
 #elif defined(_MSC_VER)
@@ -50,10 +50,35 @@ const char* findItemEnd(const char* p, const char* end)
     return p;
 }
 
-// The searches below look at eight bytes at a time, as one word in which
-// bit 7 of a byte marks it.
-constexpr std::uint64_t eachByte = 0x0101010101010101u;
-constexpr std::uint64_t highBits = 0x80 * eachByte;
+// The first byte in [p, end) that is a or b, or nullptr. Quoted items and the
+// rest of a line are short: sixteen bytes at a time, this finds their end
+// quicker than memchr.
+template <char a, char b>
+const char* findEither(const char* p, const char* end)
+{
+#ifdef ORTELAN_SSE2
+    for (; end - p >= 16; p += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(a)), _mm_cmpeq_epi8(chunk, _mm_set1_epi8(b)));
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)))
+            return p + std::countr_zero(mask);
+    }
+#endif
+    for (; p != end; ++p) {
+        if (*p == a || *p == b)
+            return p;
+    }
+    return nullptr;
+}
+
+const char* findQuote(const char* p, const char* end) { return findEither<'"', '"'>(p, end); }
+const char* findLineEnd(const char* p, const char* end) { return findEither<'\r', '\n'>(p, end); }
+
+// The searches below look at eight bytes at a time, as one word: their Marks
+// give bit 7 of each of the eight bytes from a pointer that they mark. They
+// may read one byte more, and never mark a zero byte.
+using Marks = std::uint64_t (*)(const char*);
+constexpr std::uint64_t highBits = 0x8080808080808080u;
 
 std::uint64_t wordAt(const char* p)
 {
@@ -62,16 +87,15 @@ std::uint64_t wordAt(const char* p)
     return word;
 }
 
-// Bit 7 of each byte of the word that is c.
-std::uint64_t bytesEqual(std::uint64_t word, char c)
-{
-    const std::uint64_t x = word ^ (eachByte * static_cast<unsigned char>(c));
-    return ~(((x & ~highBits) + ~highBits) | x) & highBits;
-}
+std::uint64_t beyondAscii(const char* p) { return wordAt(p) & highBits; }
 
-// A word's marks: bit 7 of each of the eight bytes from a pointer that it
-// marks. It may read one byte more, and never marks a zero byte.
-using Marks = std::uint64_t (*)(const char*);
+// The bytes beyond ASCII followed by a continuation byte (10xxxxxx), as the
+// bytes of every character spelt in UTF-8 beyond ASCII are.
+std::uint64_t sequenceStarts(const char* p)
+{
+    const std::uint64_t next = wordAt(p + 1);
+    return wordAt(p) & next & ~(next << 1) & highBits;
+}
 
 std::size_t firstByte(std::uint64_t marks)
 {
@@ -102,49 +126,6 @@ std::size_t firstMarked(const char* p, std::size_t n)
     }
     return i + firstMarkedInCopy<marks>(p + i, n - i);
 }
-
-template <char a, char b>
-std::uint64_t either(const char* p)
-{
-    const std::uint64_t word = wordAt(p);
-    return bytesEqual(word, a) | bytesEqual(word, b);
-}
-std::uint64_t beyondAscii(const char* p) { return wordAt(p) & highBits; }
-// The bytes beyond ASCII followed by a continuation byte (10xxxxxx), as the
-// bytes of every character spelt in UTF-8 beyond ASCII are.
-std::uint64_t sequenceStarts(const char* p)
-{
-    const std::uint64_t next = wordAt(p + 1);
-    return wordAt(p) & next & ~(next << 1) & highBits;
-}
-
-// The first byte in [p, end) that is a or b, or nullptr. Quoted items and the
-// rest of a line are short: sixteen bytes at a time where the processor can,
-// this finds their end quicker than memchr.
-template <char a, char b>
-const char* findEither(const char* p, const char* end)
-{
-#ifdef ORTELAN_SSE2
-    for (; end - p >= 16; p += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(a)), _mm_cmpeq_epi8(chunk, _mm_set1_epi8(b)));
-        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)))
-            return p + std::countr_zero(mask);
-    }
-    for (; p != end; ++p) {
-        if (*p == a || *p == b)
-            return p;
-    }
-    return nullptr;
-#else
-    const std::size_t n = static_cast<std::size_t>(end - p);
-    const std::size_t at = firstMarked<either<a, b>>(p, n);
-    return at < n ? p + at : nullptr;
-#endif
-}
-
-const char* findQuote(const char* p, const char* end) { return findEither<'"', '"'>(p, end); }
-const char* findLineEnd(const char* p, const char* end) { return findEither<'\r', '\n'>(p, end); }
 
 // The number of bytes from p before the first one beyond ASCII, at most n.
 std::size_t asciiLength(const char* p, std::size_t n) { return firstMarked<beyondAscii>(p, n); }
@@ -199,7 +180,11 @@ __attribute__((target("avx2"))) std::size_t firstSequenceWide(const char* p, std
         if (_mm256_movemask_epi8(group))
             break;
     }
-    return i + firstSequenceBaseline(p + i, n - i);
+    for (; i + 33 <= n; i += 32) {
+        if (const auto pairs = static_cast<unsigned>(_mm256_movemask_epi8(sequenceStarts32(p + i))))
+            return i + static_cast<std::size_t>(std::countr_zero(pairs));
+    }
+    return i + firstMarked<sequenceStarts>(p + i, n - i);
 }
 
 // The same choice as the line scan's, made once.
