@@ -130,6 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
              utf8Line + "\"P\xC3\xB6ls\",\"Murtal\",\"Stmk\",\xC3\r\n" + asciiLines(),
              bothRecords + std::vector<std::vector<std::string>>{{"P\xC3\xB6ls", "Murtal", "Stmk", "\xC3"}}
                  + asciiRecords()},
+            {"noEvidenceAfterWindows1252AfterUtf8", "\xEF\xBB\xBF" + utf8Line + asciiLines() + cp1252Line + "\"Győr\"",
+             bothRecords + asciiRecords() + bothRecords + std::vector<std::vector<std::string>>{{"Gy\xC5\x91r"}}},
             {"byteOrderMarkOnly", "\xEF\xBB\xBF", {}},
         }),
         testing::Values<std::size_t>(1, 2, 3, 5, 1 << 16)),
