@@ -135,7 +135,7 @@ std::size_t asciiLength(const char* p, std::size_t n) { return firstMarked<beyon
 // Windows-1252, which holds bytes beyond ASCII in about a quarter of its
 // 32-byte stretches, too irregularly to foretell: stretches are judged four
 // at a time without a branch between them, and only a group that holds such
-// a pair, which only UTF-8 text has, is looked at again, a word at a time.
+// a pair, which only UTF-8 text has, is looked at again.
 #ifdef ORTELAN_SSE2
 // Bit 7 of each of the 16 bytes from p that starts such a pair; reads p[16].
 __m128i sequenceStarts16(const char* p)
@@ -156,6 +156,10 @@ std::size_t firstSequenceBaseline(const char* p, std::size_t n)
                                            _mm_or_si128(sequenceStarts16(p + i + 32), sequenceStarts16(p + i + 48)));
         if (_mm_movemask_epi8(group))
             break;
+    }
+    for (; i + 17 <= n; i += 16) {
+        if (const auto pairs = static_cast<unsigned>(_mm_movemask_epi8(sequenceStarts16(p + i))))
+            return i + static_cast<std::size_t>(std::countr_zero(pairs));
     }
 #endif
     return i + firstMarked<sequenceStarts>(p + i, n - i);
