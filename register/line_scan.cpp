@@ -44,7 +44,7 @@ struct Marks {
     std::uint64_t quotes = 0;
     std::uint64_t separators = 0;  // '","' begins here
     std::uint64_t closes = 0;      // a quote followed by CR or LF
-    std::uint64_t lineEnds = 0;    // CR or LF
+    std::uint64_t lineEnds = 0;    // CR or LF (when looking for a text)
     std::uint64_t hits = 0;        // the text may begin here (its first and last character are there)
 };
 
@@ -56,8 +56,8 @@ template <bool looking> Marks marksPortable(const char* p, const Needle& needle)
         m.quotes |= std::uint64_t{quote} << i;
         m.separators |= std::uint64_t{quote && p[i + 1] == ',' && p[i + 2] == '"'} << i;
         m.closes |= std::uint64_t{quote && (p[i + 1] == '\r' || p[i + 1] == '\n')} << i;
-        m.lineEnds |= std::uint64_t{p[i] == '\r' || p[i] == '\n'} << i;
         if constexpr (looking) {
+            m.lineEnds |= std::uint64_t{p[i] == '\r' || p[i] == '\n'} << i;
             m.hits |= std::uint64_t{static_cast<char>(p[i] | needle.firstFold) == needle.first
                                     && static_cast<char>(p[i + needle.size - 1] | needle.lastFold) == needle.last}
                       << i;
@@ -86,10 +86,10 @@ template <bool looking> Marks marksSse2(const char* p, const Needle& needle)
         m.quotes |= bits(q) << shift;
         m.separators |= bits(separator) << shift;
         m.closes |= bits(_mm_and_si128(q, lineEndNext)) << shift;
-        m.lineEnds |=
-            bits(_mm_or_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(here, _mm_set1_epi8('\n'))))
-            << shift;
         if constexpr (looking) {
+            m.lineEnds |=
+                bits(_mm_or_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(here, _mm_set1_epi8('\n'))))
+                << shift;
             const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + needle.size - 1));
             m.hits |=
                 bits(_mm_and_si128(
@@ -129,8 +129,8 @@ template <bool looking> __attribute__((target("avx2"))) inline Marks marksAvx2(c
         m.quotes |= bits(q) << shift;
         m.separators |= bits(separator) << shift;
         m.closes |= bits(_mm256_and_si256(q, lineEndNext)) << shift;
-        m.lineEnds |= bits(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(lineEnds, here), here)) << shift;
         if constexpr (looking) {
+            m.lineEnds |= bits(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(lineEnds, here), here)) << shift;
             const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + needle.size - 1));
             m.hits |= bits(_mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(here, _mm256_set1_epi8(needle.firstFold)),
                                                               _mm256_set1_epi8(needle.first)),
@@ -173,31 +173,31 @@ inline void markAll(std::string_view bytes, const Maps& maps, Needle needle)
         // quote of exactly one; any other quote is a stop.
         const std::uint64_t second = m.separators << 2 | lastSeparators >> 62;
         const std::uint64_t stops = m.closes | (m.quotes & ~(m.separators ^ second));
-        // A line is one record, whatever its fields, when it begins with a
-        // stop, its only other stop is right before its line end, and that
-        // is no separator's: from its opening quote the items are quoted and
-        // separated by single commas up to its closing quote. A mark that
-        // breaks this makes the line "rough".
-        const std::uint64_t lineEndBefore = m.lineEnds << 1 | lastLineEnds >> 63;
-        const std::uint64_t lineStarts = lineEndBefore & ~m.lineEnds;
-        const std::uint64_t lineEndStarts = m.lineEnds & ~lineEndBefore;
-        const std::uint64_t closes = m.closes & ~second;
-        maps.rough[w] = (stops ^ (lineStarts | m.closes)) | (lineStarts & m.closes)
-                        | (lineEndStarts & ~(closes << 1 | lastCloses >> 63));
-        maps.lineEnds[w] = m.lineEnds;
         separatorMap[w] = m.separators;
         stopMap[w] = stops;
-        if constexpr (looking)
-            hitMap[w] = m.hits;
         lastSeparators = m.separators;
-        lastLineEnds = m.lineEnds;
-        lastCloses = closes;
+        if constexpr (looking) {
+            // A line is one record, whatever its fields, when it begins with
+            // a stop, its only other stop is right before its line end, and
+            // that is no separator's: from its opening quote the items are
+            // quoted and separated by single commas up to its closing quote.
+            // A mark that breaks this makes the line "rough"; a search passes
+            // over the lines before the next one at once.
+            const std::uint64_t lineEndBefore = m.lineEnds << 1 | lastLineEnds >> 63;
+            const std::uint64_t lineStarts = lineEndBefore & ~m.lineEnds;
+            const std::uint64_t lineEndStarts = m.lineEnds & ~lineEndBefore;
+            const std::uint64_t closes = m.closes & ~second;
+            maps.rough[w] = (stops ^ (lineStarts | m.closes)) | (lineStarts & m.closes)
+                            | (lineEndStarts & ~(closes << 1 | lastCloses >> 63));
+            maps.lineEnds[w] = m.lineEnds;
+            hitMap[w] = m.hits;
+            lastLineEnds = m.lineEnds;
+            lastCloses = closes;
+        }
     }
     // Marks past the end, so that a search for one ends there.
     for (std::size_t w = words; w < words + 3; ++w) {
-        separatorMap[w] = stopMap[w] = maps.rough[w] = ~std::uint64_t{0};
-        if constexpr (looking)
-            hitMap[w] = ~std::uint64_t{0};
+        separatorMap[w] = stopMap[w] = maps.rough[w] = hitMap[w] = ~std::uint64_t{0};
     }
 }
 
