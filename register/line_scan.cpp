@@ -472,7 +472,6 @@ LineScan::Result LineScan::scan(std::string_view bytes, std::size_t from, bool i
         if (filter && !filter->wants(field(open + 1, first[0]), field(first[1] + 3, first[2])))
             continue;
 
-            // Twelve separators before the closing quote.
 #ifdef ORTELAN_AVX2
         const std::size_t count =
             first.size()
@@ -481,7 +480,7 @@ LineScan::Result LineScan::scan(std::string_view bytes, std::size_t from, bool i
 #else
         const std::size_t count = first.size() + separatorsBeforeBaseline(separators, w, bits, close);
 #endif
-        if (count != fieldCount - 1)
+        if (count != fieldCount - 1)  // twelve separators before the closing quote
             return Result::Other;
         line.separators = first;
         line.close = close;
