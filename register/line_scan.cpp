@@ -301,12 +301,6 @@ ORTELAN_INLINE std::size_t separatorsBefore(const std::uint64_t* separators, std
     return count + static_cast<std::size_t>(std::popcount(bits & lowBits(close % 64)));
 }
 
-std::size_t separatorsBeforeBaseline(const std::uint64_t* separators, std::size_t w, std::uint64_t bits,
-                                     std::size_t close)
-{
-    return separatorsBefore(separators, w, bits, close);
-}
-
 #ifdef ORTELAN_AVX2
 // Counts the bits of a word in one instruction, which the wide path has.
 __attribute__((target("popcnt"))) std::size_t separatorsBeforeWide(const std::uint64_t* separators, std::size_t w,
@@ -476,9 +470,9 @@ LineScan::Result LineScan::scan(std::string_view bytes, std::size_t from, bool i
         const std::size_t count =
             first.size()
             + (instructions_ == Instructions::Wide ? separatorsBeforeWide(separators, w, bits, close)
-                                                   : separatorsBeforeBaseline(separators, w, bits, close));
+                                                   : separatorsBefore(separators, w, bits, close));
 #else
-        const std::size_t count = first.size() + separatorsBeforeBaseline(separators, w, bits, close);
+        const std::size_t count = first.size() + separatorsBefore(separators, w, bits, close);
 #endif
         if (count != fieldCount - 1)  // twelve separators before the closing quote
             return Result::Other;

@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #define ORTELAN_SSE2 1
 #endif
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #include <immintrin.h>
 #define ORTELAN_AVX2 1
 #endif
@@ -192,9 +192,7 @@ __attribute__((target("avx2"))) std::size_t firstSequenceWide(const char* p, std
 }
 
 // The same choice as the line scan's, made once.
-const auto firstSequence = chosenInstructions() == Instructions::Wide && __builtin_cpu_supports("avx2")
-                               ? firstSequenceWide
-                               : firstSequenceBaseline;
+const auto firstSequence = chosenInstructions() == Instructions::Wide ? firstSequenceWide : firstSequenceBaseline;
 #else
 const auto firstSequence = firstSequenceBaseline;
 #endif

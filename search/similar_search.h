@@ -61,9 +61,6 @@ public:
         return changes(place, state) != unmatched;
     }
 
-    // How many changes the typed name allows.
-    int allowedChanges() const { return allowed_; }
-
     // From now on finds only places that need at most `changes` changes
     // (when fewer than allowed), as once enough better places are known.
     void allowAtMost(int changes) { allowed_ = std::min(allowed_, changes); }

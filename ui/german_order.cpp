@@ -169,19 +169,3 @@ bool GermanOrder::learn()
     }
     return true;
 }
-
-int compareGerman(std::string_view a, std::string_view b, const QCollator& collator)
-{
-    const GermanOrder& order = GermanOrder::instance();
-    auto keyOf = [&order](std::string_view text) {
-        std::string key;
-        for (const char c : text)
-            order.appendWeights(static_cast<unsigned char>(c), [&key](std::uint8_t w) { key += static_cast<char>(w); });
-        return key;
-    };
-    const std::string aKey = keyOf(a);
-    const std::string bKey = keyOf(b);
-    if (aKey != bKey)
-        return aKey < bKey ? -1 : 1;
-    return collator.compare(fromCp1252(a), fromCp1252(b));
-}

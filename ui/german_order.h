@@ -57,7 +57,3 @@ private:
     std::array<std::uint8_t, 256> counts_{};
     bool hasWeights_ = false;
 };
-
-// Compares two Windows-1252 texts in the German order: negative, zero or
-// positive. Uses the primary weights and `collator` where they are equal.
-int compareGerman(std::string_view a, std::string_view b, const QCollator& collator);

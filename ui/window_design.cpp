@@ -261,7 +261,6 @@ QColor inputColour() { return QColor(192, 255, 255); }
 QColor systemWindowColour() { return QApplication::palette().color(QPalette::Active, QPalette::Base); }
 
 std::span<const ControlDesign> controls() { return controlTable; }
-std::span<const char* const> tabOrder() { return tabOrderTable; }
 std::span<const FieldBox> fieldBoxes() { return fieldBoxTable; }
 std::span<const FieldBox> fieldCaptions() { return fieldCaptionTable; }
 

@@ -173,8 +173,6 @@ struct FieldBox {
 };
 
 std::span<const ControlDesign> controls();
-// Tab order, starting with the control that has the focus when the window opens.
-std::span<const char* const> tabOrder();
 // The 13 value boxes, in record field order.
 std::span<const FieldBox> fieldBoxes();
 // The caption box above each of them, in record field order.
