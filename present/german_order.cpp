@@ -1,5 +1,6 @@
 #include "present/german_order.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -40,8 +41,21 @@ int ByteTieBreak::compare(std::string_view a, std::string_view b) const
 
 int comparePrimary(std::string_view a, std::string_view b)
 {
-    WeightStream x(a);
-    WeightStream y(b);
+    // Equal characters weigh alike, and so do the characters of one weight
+    // each up to the first whose weights differ; from a character of no or
+    // several weights on, the weights are compared one by one.
+    const std::size_t common = std::min(a.size(), b.size());
+    std::size_t at = std::size_t(std::mismatch(a.begin(), a.begin() + std::ptrdiff_t(common), b.begin()).first - a.begin());
+    for (; at < common; ++at) {
+        const PrimaryWeights& x = primaryWeights(a[at]);
+        const PrimaryWeights& y = primaryWeights(b[at]);
+        if (x.count != 1 || y.count != 1)
+            break;
+        if (x.weights[0] != y.weights[0])
+            return x.weights[0] < y.weights[0] ? -1 : 1;
+    }
+    WeightStream x(a.substr(at));
+    WeightStream y(b.substr(at));
     for (;;) {
         const std::uint8_t wx = x.next();
         const std::uint8_t wy = y.next();

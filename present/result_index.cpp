@@ -16,47 +16,16 @@ namespace ortelan {
 
 namespace {
 
-// Items in blocks, so that growing never copies and never holds twice the
-// room for a moment.
-template <typename T> class Blocks {
-public:
-    static constexpr std::size_t blockSize = 4096;
-
-    void push_back(const T& item)
-    {
-        if (size_ % blockSize == 0)
-            blocks_.push_back(std::make_unique_for_overwrite<T[]>(blockSize));
-        blocks_.back()[size_ % blockSize] = item;
-        ++size_;
-    }
-    std::size_t size() const { return size_; }
-
-    // Moves the items into one vector, giving each block back once it is copied.
-    std::vector<T> release()
-    {
-        std::vector<T> all;
-        all.reserve(size_);
-        for (std::size_t b = 0; b < blocks_.size(); ++b) {
-            const std::size_t count = std::min(blockSize, size_ - b * blockSize);
-            all.insert(all.end(), blocks_[b].get(), blocks_[b].get() + count);
-            blocks_[b].reset();
-        }
-        blocks_.clear();
-        size_ = 0;
-        return all;
-    }
-
-private:
-    std::vector<std::unique_ptr<T[]>> blocks_;
-    std::size_t size_ = 0;
-};
-
-// A line while the list is sorted: its record's turn in the file and where
-// its place name is kept.
+// A line while the list is sorted: the first weights of its text after the
+// indent, its record's turn in the file and where its place name is kept.
 struct Entry {
+    std::uint64_t key;  // 8 weights, the first in the highest byte
     std::uint32_t index;
     std::uint32_t text;
 };
+
+// Weights a key holds.
+constexpr std::size_t keyWeights = 8;
 
 // The characters of a line after its indent, one at a time.
 class LineCursor {
@@ -88,9 +57,7 @@ public:
 private:
     void show()
     {
-        const ListColumn& layout = listColumns[column_];
-        const std::string_view value = values_[column_];
-        shown_ = value.empty() && layout.spaceWhenEmpty ? std::string_view(" ") : value.substr(0, layout.cut);
+        shown_ = shownValue(listColumns[column_], values_[column_]);
         at_ = 0;
     }
 
@@ -124,42 +91,46 @@ private:
     std::uint8_t part_ = 0;
 };
 
-int comparePrimaryLines(const ListValues& a, const ListValues& b)
-{
-    LineWeights x(a);
-    LineWeights y(b);
-    for (;;) {
-        const std::uint8_t wx = x.next();
-        const std::uint8_t wy = y.next();
-        if (wx != wy)
-            return wx < wy ? -1 : 1;
-        if (wx == 0)
-            return 0;
-    }
-}
-
 // Weights run from 1 to the number of primary groups.
 constexpr std::size_t weightCount = primaryGroups.size() + 1;
 constexpr std::size_t groupCount = weightCount * weightCount;
 
-// The group of a line by its first two weights; the line's width makes sure
-// it has them.
-std::size_t groupOf(const ListValues& values)
+// The key of a line's first weights; a line shorter than the key ends in 0.
+std::uint64_t keyOf(const ListValues& values)
 {
     LineWeights weights(values);
-    const std::size_t first = weights.next();
-    return first * weightCount + weights.next();
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < keyWeights; ++i)
+        key = key << 8 | weights.next();
+    return key;
+}
+
+// The group of a line by its first two weights; the line's width makes sure
+// it has them.
+std::size_t groupOf(const Entry& entry)
+{
+    return std::size_t(entry.key >> 56) * weightCount + std::size_t((entry.key >> 48) & 0xFF);
+}
+
+// Appends a number of 7 bits a byte, the lowest first.
+void appendNumber(std::string& out, std::uint32_t number)
+{
+    while (number >= 0x80) {
+        out += static_cast<char>(0x80 | (number & 0x7F));
+        number >>= 7;
+    }
+    out += static_cast<char>(number);
 }
 
 }  // namespace
 
 // What the lines' order needs until the list is sorted.
 struct ResultIndexBuilder::Kept {
-    Blocks<RecordPlace> places;
-    Blocks<Entry> entries;
+    std::vector<RecordPlace> places;
+    std::vector<Entry> entries;
 
     // Each line's place name as its column cuts it, its length in front, and
-    // the number of its district and state after it.
+    // the number of its district and state after it, 7 bits a byte.
     std::vector<std::unique_ptr<char[]>> textBlocks;
     std::size_t textUsed = 0;  // of the last block
     static constexpr std::size_t textBlockSize = 1 << 16;
@@ -168,6 +139,7 @@ struct ResultIndexBuilder::Kept {
     std::unordered_map<std::string, std::uint32_t> pairNumbers;
     std::vector<std::pair<std::string, std::string>> pairs;
     std::string pairKey;
+    std::string kept;
 
     bool keep(const ListValues& values, std::uint32_t& at)
     {
@@ -181,20 +153,19 @@ struct ResultIndexBuilder::Kept {
         if (added)
             pairs.emplace_back(district, state);
 
-        const std::size_t need = 1 + place.size() + sizeof(std::uint32_t);
-        if (textBlocks.empty() || textUsed + need > textBlockSize) {
+        kept.assign(1, static_cast<char>(place.size()));
+        kept += place;
+        appendNumber(kept, pair->second);
+        if (textBlocks.empty() || textUsed + kept.size() > textBlockSize) {
             textBlocks.push_back(std::make_unique_for_overwrite<char[]>(textBlockSize));
             textUsed = 0;
         }
         const std::uint64_t start = std::uint64_t(textBlocks.size() - 1) * textBlockSize + textUsed;
-        if (start + need > std::numeric_limits<std::uint32_t>::max())
+        if (start + kept.size() > std::numeric_limits<std::uint32_t>::max())
             return false;
         at = static_cast<std::uint32_t>(start);
-        char* out = textBlocks.back().get() + textUsed;
-        *out++ = static_cast<char>(place.size());
-        std::memcpy(out, place.data(), place.size());
-        std::memcpy(out + place.size(), &pair->second, sizeof(std::uint32_t));
-        textUsed += need;
+        std::memcpy(textBlocks.back().get() + textUsed, kept.data(), kept.size());
+        textUsed += kept.size();
         return true;
     }
 
@@ -202,14 +173,28 @@ struct ResultIndexBuilder::Kept {
     {
         const char* in = textBlocks[at / textBlockSize].get() + at % textBlockSize;
         const auto size = static_cast<unsigned char>(*in);
-        std::uint32_t pair;
-        std::memcpy(&pair, in + 1 + size, sizeof pair);
-        return {std::string_view(in + 1, size), pairs[pair].first, pairs[pair].second};
+        const std::string_view place(in + 1, size);
+        in += 1 + size;
+        std::uint32_t pair = 0;
+        for (unsigned shift = 0;; shift += 7) {
+            const auto byte = static_cast<unsigned char>(*in++);
+            pair |= std::uint32_t(byte & 0x7F) << shift;
+            if (byte < 0x80)
+                break;
+        }
+        return {place, pairs[pair].first, pairs[pair].second};
     }
 };
 
-ResultIndexBuilder::ResultIndexBuilder(ListOrder order) : order_(order), kept_(std::make_unique<Kept>())
+ResultIndexBuilder::ResultIndexBuilder(ListOrder order, std::size_t expectedMost)
+    : order_(order), kept_(std::make_unique<Kept>())
 {
+    // Room for the most lines there can be, up to a bound; pages of it never
+    // written take no memory, and the lists need not grow by copying.
+    const std::size_t room = std::min(expectedMost, reservedMost);
+    kept_->places.reserve(room);
+    if (order_ == ListOrder::German)
+        kept_->entries.reserve(room);
 }
 
 ResultIndexBuilder::~ResultIndexBuilder() = default;
@@ -219,8 +204,9 @@ bool ResultIndexBuilder::add(const RecordView& record, const RecordPlace& place)
     if (kept_->places.size() == std::numeric_limits<std::uint32_t>::max())
         return false;
     if (order_ == ListOrder::German) {
-        Entry entry{static_cast<std::uint32_t>(kept_->places.size()), 0};
-        if (!kept_->keep(listValues(record), entry.text))
+        const ListValues values = listValues(record);
+        Entry entry{keyOf(values), static_cast<std::uint32_t>(kept_->places.size()), 0};
+        if (!kept_->keep(values, entry.text))
             return false;
         kept_->entries.push_back(entry);
     }
@@ -229,6 +215,48 @@ bool ResultIndexBuilder::add(const RecordView& record, const RecordPlace& place)
 }
 
 namespace {
+
+// Orders a run of entries of equal keys, in file order, by their whole
+// lines: each line's text is made once, equal texts keep their file order,
+// texts of different weights go by them, and the tie-break orders only the
+// different texts of equal weights.
+template <typename Values> class RunSorter {
+public:
+    RunSorter(const Values& valuesOf, const TieBreak& tieBreak) : valuesOf_(valuesOf), tieBreak_(tieBreak) {}
+
+    void sort(Entry* begin, Entry* end)
+    {
+        const std::size_t count = std::size_t(end - begin);
+        if (texts_.size() < count)
+            texts_.resize(count);
+        rank_.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            formatListText(valuesOf_(begin[i].text), texts_[i]);
+            rank_[i] = i;
+        }
+        // The entries are in file order already: a stable sort keeps it
+        // for equal texts.
+        std::stable_sort(rank_.begin(), rank_.end(), [this](std::size_t a, std::size_t b) {
+            const std::string& x = texts_[a];
+            const std::string& y = texts_[b];
+            if (x == y)
+                return false;
+            const int primary = comparePrimary(x, y);
+            return primary != 0 ? primary < 0 : tieBreak_.compare(x, y) < 0;
+        });
+        sorted_.clear();
+        for (const std::size_t r : rank_)
+            sorted_.push_back(begin[r]);
+        std::copy(sorted_.begin(), sorted_.end(), begin);
+    }
+
+private:
+    const Values& valuesOf_;
+    const TieBreak& tieBreak_;
+    std::vector<std::string> texts_;
+    std::vector<std::size_t> rank_;
+    std::vector<Entry> sorted_;
+};
 
 // Sorts the entries: grouped by their lines' first two weights, then each
 // group by one of a few threads. False when `keepGoing` stopped it.
@@ -239,7 +267,7 @@ bool sortEntries(std::vector<Entry>& entries, const Values& valuesOf, const TieB
     // Each group's bounds, then the entries moved into their groups in place.
     std::vector<std::uint32_t> bounds(groupCount + 1, 0);
     for (const Entry& entry : entries)
-        ++bounds[groupOf(valuesOf(entry.text)) + 1];
+        ++bounds[groupOf(entry) + 1];
     for (std::size_t i = 1; i < bounds.size(); ++i)
         bounds[i] += bounds[i - 1];
     {
@@ -247,7 +275,7 @@ bool sortEntries(std::vector<Entry>& entries, const Values& valuesOf, const TieB
         for (std::size_t group = 0; group < groupCount; ++group) {
             while (next[group] < bounds[group + 1]) {
                 Entry& entry = entries[next[group]];
-                const std::size_t home = groupOf(valuesOf(entry.text));
+                const std::size_t home = groupOf(entry);
                 if (home == group)
                     ++next[group];
                 else
@@ -259,25 +287,21 @@ bool sortEntries(std::vector<Entry>& entries, const Values& valuesOf, const TieB
     std::atomic<bool> stopped{false};
     std::atomic<std::size_t> nextGroup{0};
     auto work = [&] {
-        std::string lineA;
-        std::string lineB;
-        const auto before = [&](const Entry& a, const Entry& b) {
-            const ListValues va = valuesOf(a.text);
-            const ListValues vb = valuesOf(b.text);
-            if (const int primary = comparePrimaryLines(va, vb); primary != 0)
-                return primary < 0;
-            formatListText(va, lineA);
-            formatListText(vb, lineB);
-            if (lineA != lineB) {
-                if (const int tie = tieBreak.compare(lineA, lineB); tie != 0)
-                    return tie < 0;
-            }
-            return a.index < b.index;
-        };
+        RunSorter<Values> runs(valuesOf, tieBreak);
         for (std::size_t group = nextGroup++; group < groupCount && !stopped; group = nextGroup++) {
-            if (bounds[group + 1] - bounds[group] > 1)
-                std::sort(entries.begin() + std::ptrdiff_t(bounds[group]),
-                          entries.begin() + std::ptrdiff_t(bounds[group + 1]), before);
+            Entry* const begin = entries.data() + bounds[group];
+            Entry* const end = entries.data() + bounds[group + 1];
+            std::sort(begin, end, [](const Entry& a, const Entry& b) {
+                return a.key != b.key ? a.key < b.key : a.index < b.index;
+            });
+            for (Entry* from = begin; from != end;) {
+                Entry* to = from + 1;
+                while (to != end && to->key == from->key)
+                    ++to;
+                if (to - from > 1)
+                    runs.sort(from, to);
+                from = to;
+            }
             if (group % 256 == 0 && keepGoing && !keepGoing())
                 stopped = true;
         }
@@ -300,7 +324,7 @@ std::optional<ResultIndex> ResultIndexBuilder::finish(const TieBreak& tieBreak, 
     const std::unique_ptr<Kept> kept = std::exchange(kept_, std::make_unique<Kept>());
     ResultIndex index;
     if (order_ == ListOrder::German) {
-        std::vector<Entry> entries = kept->entries.release();
+        std::vector<Entry>& entries = kept->entries;
         const Kept& texts = *kept;
         if (!sortEntries(entries, [&texts](std::uint32_t at) { return texts.values(at); }, tieBreak, keepGoing))
             return std::nullopt;
@@ -312,7 +336,7 @@ std::optional<ResultIndex> ResultIndexBuilder::finish(const TieBreak& tieBreak, 
         for (const Entry& entry : entries)
             index.order.push_back(entry.index);
     }
-    index.places = kept->places.release();
+    index.places = std::move(kept->places);
     return index;
 }
 

@@ -35,7 +35,8 @@ enum class ListOrder { German, File };
 // the file.
 class ResultIndexBuilder {
 public:
-    explicit ResultIndexBuilder(ListOrder order);
+    // A builder for a file of at most `expectedMost` records, as far as is known.
+    explicit ResultIndexBuilder(ListOrder order, std::size_t expectedMost = 0);
     ~ResultIndexBuilder();
     ResultIndexBuilder(const ResultIndexBuilder&) = delete;
     ResultIndexBuilder& operator=(const ResultIndexBuilder&) = delete;
@@ -49,6 +50,9 @@ public:
     std::optional<ResultIndex> finish(const TieBreak& tieBreak, const std::function<bool()>& keepGoing = {});
 
 private:
+    // The most lines room is made for at the start (24 bytes each).
+    static constexpr std::size_t reservedMost = std::size_t(1) << 22;
+
     struct Kept;
     ListOrder order_;
     std::unique_ptr<Kept> kept_;

@@ -88,7 +88,7 @@ void appendRecordLine(std::string& out, const RecordView& record)
         return;
     }
     const auto fields = record.fields();
-    std::size_t length = ParishRecord::fieldCount * 3 + 1;  // quotes, commas, CR LF
+    std::size_t length = shortestRecordLine;  // quotes, commas, CR LF
     for (const std::string_view value : fields)
         length += value.size();
     const std::size_t start = out.size();

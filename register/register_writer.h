@@ -77,6 +77,10 @@ private:
 // file named `name` (".<name>." and six letters or digits).
 bool isNewFileName(const std::filesystem::path& fileName, std::string_view name);
 
+// The length of the shortest line the writer writes: 13 empty quoted fields
+// and CR LF.
+inline constexpr std::size_t shortestRecordLine = ParishRecord::fieldCount * 3 + 1;
+
 // Appends the line the writer writes for a record, CR LF included.
 void appendRecordLine(std::string& out, const RecordView& record);
 
