@@ -1,7 +1,7 @@
 #include "register/item_loop.h"
 
 #include "register/inlining.h"
-#include "register/register_reader.h"
+#include "register/reader_limits.h"
 #include "register/wide_search.h"
 #include "register/windows1252_input.h"
 
@@ -31,7 +31,7 @@ bool isItemEnd(char c)
 // field kept.
 void appendCapped(std::string& out, const char* start, const char* end)
 {
-    const std::size_t room = RegisterReader::maxFieldSize - std::min(out.size(), RegisterReader::maxFieldSize);
+    const std::size_t room = longestFieldKept - std::min(out.size(), longestFieldKept);
     out.append(start, std::min<std::size_t>(room, static_cast<std::size_t>(end - start)));
 }
 
@@ -47,7 +47,7 @@ const char* findItemEnd(const char* p, const char* end)
 ItemLoop::ItemLoop(Windows1252Input& input, std::size_t bufferSize)
     : input_(input),
       buffer_(std::max<std::size_t>(bufferSize, 1)),
-      lines_(buffer_.size(), RegisterReader::maxFieldSize),
+      lines_(buffer_.size(), longestFieldKept),
       findQuote_(wideSearch().findQuote)
 {
 }

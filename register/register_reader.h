@@ -3,6 +3,7 @@
 #include "register/byte_source.h"
 #include "register/outcome.h"
 #include "register/parish_record.h"
+#include "register/reader_limits.h"
 #include "register/record_filter.h"
 #include "register/record_view.h"
 
@@ -12,15 +13,6 @@
 #include <functional>
 #include <memory>
 #include <string_view>
-
-// The longest field kept and the encoding check's window; builds that test
-// the reader may make them small so that short inputs cross them.
-#ifndef ORTELAN_READER_FIELD_CUT
-#define ORTELAN_READER_FIELD_CUT (std::size_t{1} << 16)
-#endif
-#ifndef ORTELAN_READER_ENCODING_WINDOW
-#define ORTELAN_READER_ENCODING_WINDOW (std::size_t{1} << 16)
-#endif
 
 namespace ortelan {
 
@@ -53,7 +45,7 @@ public:
     // A field keeps at most this many characters; the rest of a longer item
     // (only ever a stray quote that never closes, or binary data) is passed
     // over, so that memory stays small whatever the file holds.
-    static constexpr std::size_t maxFieldSize = ORTELAN_READER_FIELD_CUT;
+    static constexpr std::size_t maxFieldSize = longestFieldKept;
     // How many bytes of a line, from its first one beyond ASCII, decide
     // whether the line is read as UTF-8.
     static constexpr std::size_t defaultEncodingWindow = ORTELAN_READER_ENCODING_WINDOW;
