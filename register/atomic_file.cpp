@@ -1,5 +1,7 @@
 #include "register/atomic_file.h"
 
+#include "register/windows_api.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -8,15 +10,7 @@
 #include <system_error>
 #include <type_traits>
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

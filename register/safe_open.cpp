@@ -1,18 +1,12 @@
 #include "register/safe_open.h"
 
+#include "register/windows_api.h"
+
 #include <cerrno>
 #include <system_error>
 
 #include <sys/stat.h>
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
 #endif
