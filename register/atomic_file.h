@@ -28,9 +28,9 @@ public:
     // The ways KeepExisting can take, tried in the order given until one
     // works where the file system lacks the ones before it.
     enum class Step {
-        HardLink,        // a second name for the new file (link; CreateHardLinkW), then its own name goes
-        ExclusiveRename, // a rename that never replaces (renameat2 RENAME_NOREPLACE, renamex_np RENAME_EXCL, MoveFileExW)
-        Placeholder,     // the target's name taken by an exclusive create, then replaced by the new file
+        HardLink,         // a second name for the new file (link; CreateHardLinkW), then its own name goes
+        ExclusiveRename,  // a rename that never replaces (renameat2 RENAME_NOREPLACE, renamex_np RENAME_EXCL, MoveFileExW)
+        Placeholder,      // the target's name taken by an exclusive create, then replaced by the new file
     };
     static constexpr Step allSteps[] = {Step::HardLink, Step::ExclusiveRename, Step::Placeholder};
 

@@ -76,8 +76,7 @@ bool isFormerPartialName(const fs::path& fileName, std::string_view name)
     if (view.size() < name.size() + 2 + suffix.size() || view[0] != '.' || view.substr(1, name.size()) != name
         || view[name.size() + 1] != '.' || !view.ends_with(suffix))
         return false;
-    const std::string_view numbers =
-        view.substr(name.size() + 2, view.size() - name.size() - 2 - suffix.size());
+    const std::string_view numbers = view.substr(name.size() + 2, view.size() - name.size() - 2 - suffix.size());
     const std::size_t dash = numbers.find('-');
     return dash != std::string_view::npos && allDigits(numbers.substr(0, dash)) && allDigits(numbers.substr(dash + 1));
 }
@@ -119,14 +118,13 @@ DataFolder chooseDataFolder(const FolderPlaces& places)
     std::error_code error;
 
     if (places.commandLine) {
-        DataFolder chosen = folderFrom(absoluteIn(places.workingDirectory, *places.commandLine),
-                                       FolderSource::CommandLine);
+        DataFolder chosen =
+            folderFrom(absoluteIn(places.workingDirectory, *places.commandLine), FolderSource::CommandLine);
         const fs::file_status status = fs::status(chosen.folder, error);
         if (status.type() == fs::file_type::not_found)
             setProblem(chosen, FolderProblem::FolderMissing, Cause::NoSuchFile, 0);
         else if (!fs::is_directory(status))
-            setProblem(chosen, FolderProblem::FolderMissing, error ? causeOf(error) : Cause::NotFolder,
-                       error.value());
+            setProblem(chosen, FolderProblem::FolderMissing, error ? causeOf(error) : Cause::NotFolder, error.value());
         return chosen;
     }
 

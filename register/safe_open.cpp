@@ -35,7 +35,8 @@ Outcome openRegularFile(const std::filesystem::path& path, Problem missing, Prob
             while (!part.empty() && part != part.root_path()
                    && std::filesystem::symlink_status(part, ignored).type() == std::filesystem::file_type::not_found)
                 part = part.parent_path();
-            if (!part.empty() && std::filesystem::exists(part, ignored) && !std::filesystem::is_directory(part, ignored))
+            if (!part.empty() && std::filesystem::exists(part, ignored)
+                && !std::filesystem::is_directory(part, ignored))
                 code = ENOTDIR;
         }
         return notOpened(code);
@@ -83,7 +84,6 @@ bool seekFile(std::FILE* file, std::uint64_t offset)
     return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
 #endif
 }
-
 
 std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path)
 {

@@ -56,16 +56,25 @@ void prepare(const TestFolder& folder, Before before)
     const fs::path target = folder.path() / "ziel.txt";
     folder.write("anderswo.txt", oldBytes);
     switch (before) {
-    case Before::Nothing: break;
-    case Before::File: folder.write("ziel.txt", oldBytes); break;
-    case Before::Link: fs::create_symlink("anderswo.txt", target); break;
-    case Before::DanglingLink: fs::create_symlink("fehlt.txt", target); break;
+    case Before::Nothing:
+        break;
+    case Before::File:
+        folder.write("ziel.txt", oldBytes);
+        break;
+    case Before::Link:
+        fs::create_symlink("anderswo.txt", target);
+        break;
+    case Before::DanglingLink:
+        fs::create_symlink("fehlt.txt", target);
+        break;
     case Before::Fifo:
 #ifndef _WIN32
         ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
 #endif
         break;
-    case Before::Folder: fs::create_directories(target / "darin"); break;
+    case Before::Folder:
+        fs::create_directories(target / "darin");
+        break;
     }
 }
 
@@ -90,14 +99,18 @@ void expectAfter(const TestFolder& folder, After after)
         EXPECT_TRUE(fs::is_symlink(status));
         EXPECT_FALSE(fs::exists(target));
         break;
-    case After::Fifo: EXPECT_TRUE(fs::is_fifo(status)); break;
-    case After::Folder: EXPECT_TRUE(fs::is_directory(target / "darin")); break;
+    case After::Fifo:
+        EXPECT_TRUE(fs::is_fifo(status));
+        break;
+    case After::Folder:
+        EXPECT_TRUE(fs::is_directory(target / "darin"));
+        break;
     }
     // What a link there pointed at is never written through it.
     EXPECT_EQ(folder.read("anderswo.txt"), oldBytes);
 }
 
-class AtomicCommit : public testing::TestWithParam<CommitCase> {};
+class AtomicCommit : public testing::TestWithParam<CommitCase> { };
 
 TEST_P(AtomicCommit, givesTheNameOnlyAsAskedAndLeavesNothingBehind)
 {
@@ -245,8 +258,8 @@ TEST(AtomicFile, aFullDiskFailsTheCommitAndChangesNothing)
 TEST(AtomicFile, leftoversOfACrashAreRemoved)
 {
     TestFolder folder;
-    for (const char* name : {"ziel.txt", ".ziel.txt.Ab3xYz", ".ziel.txt.000000", ".ziel.txt.Ab3xY", ".ziel.txt.Ab3xYz.bak",
-                             ".ziel.txt.Ab-xYz", ".anders.txt.Ab3xYz"})
+    for (const char* name : {"ziel.txt", ".ziel.txt.Ab3xYz", ".ziel.txt.000000", ".ziel.txt.Ab3xY",
+                             ".ziel.txt.Ab3xYz.bak", ".ziel.txt.Ab-xYz", ".anders.txt.Ab3xYz"})
         folder.write(name, oldBytes);
     fs::create_directory(folder.path() / ".ziel.txt.Ordner");
     {

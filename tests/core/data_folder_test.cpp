@@ -40,18 +40,20 @@ std::ostream& operator<<(std::ostream& os, const CopyCase& c)
     return os << c.name;
 }
 
-const std::string usersBytes = "\"Echt\",\"Bezirk\",\"N\xD6\",\"1700\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
+const std::string usersBytes =
+    "\"Echt\",\"Bezirk\",\"N\xD6\",\"1700\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
 
 // More than one buffer of the copy, and not a whole number of them.
 std::string largeBytes()
 {
     std::string bytes;
     for (int i = 0; bytes.size() < 200000; ++i)
-        bytes += "\"Ort " + std::to_string(i) + "\",\"Bezirk\",\"O\xD6\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
+        bytes += "\"Ort " + std::to_string(i)
+                 + "\",\"Bezirk\",\"O\xD6\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
     return bytes + "\x1A";
 }
 
-class CopyIfAbsent : public testing::TestWithParam<CopyCase> {};
+class CopyIfAbsent : public testing::TestWithParam<CopyCase> { };
 
 TEST_P(CopyIfAbsent, copiesOnlyWhereNothingIs)
 {
@@ -152,10 +154,10 @@ TEST(FormerPartialNames, areTheCopysNamesOfEarlierVersions)
     const std::string name = "velbrin-gesamt.txt";
     EXPECT_TRUE(isFormerPartialName(".velbrin-gesamt.txt.3735928559-0.partial", name));
     EXPECT_TRUE(isFormerPartialName(".velbrin-gesamt.txt.1-12.partial", name));
-    for (const char* other : {"velbrin-gesamt.txt", ".velbrin-gesamt.txt.partial", ".velbrin-gesamt.txt.1.partial",
-                              ".velbrin-gesamt.txt.-1.partial", ".velbrin-gesamt.txt.1-.partial",
-                              ".velbrin-gesamt.txt.1-2.partial.txt", ".velbrin-gesamt.txt.a-2.partial",
-                              ".ergebdat.txt.1-2.partial", ".velbrin-gesamt.txtx1-2.partial"})
+    for (const char* other :
+         {"velbrin-gesamt.txt", ".velbrin-gesamt.txt.partial", ".velbrin-gesamt.txt.1.partial",
+          ".velbrin-gesamt.txt.-1.partial", ".velbrin-gesamt.txt.1-.partial", ".velbrin-gesamt.txt.1-2.partial.txt",
+          ".velbrin-gesamt.txt.a-2.partial", ".ergebdat.txt.1-2.partial", ".velbrin-gesamt.txtx1-2.partial"})
         EXPECT_FALSE(isFormerPartialName(other, name)) << other;
 }
 
@@ -247,7 +249,7 @@ std::string found(const fs::path& path, const fs::path& elsewhere)
     return "something else";
 }
 
-class DataFolderChoice : public testing::TestWithParam<ChoiceCase> {};
+class DataFolderChoice : public testing::TestWithParam<ChoiceCase> { };
 
 TEST_P(DataFolderChoice, choosesAndCopiesAsItShould)
 {
