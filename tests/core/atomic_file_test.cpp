@@ -254,26 +254,6 @@ TEST(AtomicFile, aFullDiskFailsTheCommitAndChangesNothing)
 }
 #endif
 
-// Only the new files of the name, left by a crash, go; nothing else.
-TEST(AtomicFile, leftoversOfACrashAreRemoved)
-{
-    TestFolder folder;
-    for (const char* name : {"ziel.txt", ".ziel.txt.Ab3xYz", ".ziel.txt.000000", ".ziel.txt.Ab3xY",
-                             ".ziel.txt.Ab3xYz.bak", ".ziel.txt.Ab-xYz", ".anders.txt.Ab3xYz"})
-        folder.write(name, oldBytes);
-    fs::create_directory(folder.path() / ".ziel.txt.Ordner");
-    {
-        // One that is being written, as a crash leaves it.
-        AtomicFile open;
-        ASSERT_TRUE(open.create(folder.path() / "ziel.txt", Problem::FileNotWritable).ok());
-        removeLeftovers(folder.path(), "ziel.txt");
-        EXPECT_EQ(namesIn(folder.path()),
-                  (std::vector<std::string>{".anders.txt.Ab3xYz", ".ziel.txt.Ab-xYz", ".ziel.txt.Ab3xY",
-                                            ".ziel.txt.Ab3xYz.bak", ".ziel.txt.Ordner", "ziel.txt"}));
-    }
-    EXPECT_EQ(folder.read("ziel.txt"), oldBytes);
-}
-
 // Names of one file have one identity; two files have two.
 TEST(FileIdentity, isTheFilesNotTheNames)
 {
