@@ -39,6 +39,9 @@ public:
 
     // Appends one record as one line. Returns false once writing has failed.
     bool writeRecord(const RecordView& record);
+    // The same, and tells where the record's line begins in the file and
+    // the record's fingerprint.
+    bool writeRecord(const RecordView& record, RecordPlace& written);
 
     // Writes out what is buffered, closes the new file and puts it in place
     // under the file's name. Reports the first failure met since create();
@@ -54,6 +57,7 @@ private:
     AtomicFile file_;
     std::string* memory_ = nullptr;
     std::string buffer_;
+    std::uint64_t size_ = 0;  // of everything written since create(), buffered or not
     bool failed_ = false;
 };
 
