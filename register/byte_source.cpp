@@ -1,6 +1,6 @@
 #include "register/byte_source.h"
 
-#include "register/register_files.h"
+#include "register/safe_open.h"
 
 #include <algorithm>
 #include <cerrno>
