@@ -16,6 +16,8 @@ enum class Problem {
     ResultNotWritable,   // the result file could not be created or fully written
     ResultUnreadable,    // the result file could not be opened or read back
     ResultChanged,       // the result file no longer holds what the list shows
+    MapMissing,          // the map file shipped with the program is not there
+    MapUnreadable,       // the map file cannot be read or is no map file
 };
 
 // Why it went wrong, as far as the system said or the program found.
