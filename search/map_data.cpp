@@ -1,6 +1,6 @@
 #include "search/map_data.h"
 
-#include "register/register_files.h"
+#include "register/safe_open.h"
 
 #include <cerrno>
 #include <charconv>
