@@ -1,8 +1,8 @@
 #include "present/german_order.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace ortelan {
 
@@ -45,7 +45,13 @@ int comparePrimary(std::string_view a, std::string_view b)
     // each up to the first whose weights differ; from a character of no or
     // several weights on, the weights are compared one by one.
     const std::size_t common = std::min(a.size(), b.size());
-    std::size_t at = std::size_t(std::mismatch(a.begin(), a.begin() + std::ptrdiff_t(common), b.begin()).first - a.begin());
+    std::size_t at = 0;
+    for (std::uint64_t x, y; at + 8 <= common; at += 8) {
+        std::memcpy(&x, a.data() + at, 8);
+        std::memcpy(&y, b.data() + at, 8);
+        if (x != y)
+            break;
+    }
     for (; at < common; ++at) {
         const PrimaryWeights& x = primaryWeights(a[at]);
         const PrimaryWeights& y = primaryWeights(b[at]);
