@@ -4,6 +4,7 @@
 #include "present/record_details.h"
 #include "present/result_file.h"
 #include "register/register_files.h"
+#include "search/map_data.h"
 #include "search/search_messages.h"
 #include "search/search_query.h"
 #include "search/search_run.h"
@@ -12,6 +13,8 @@
 #include "ui/info_text.h"
 #include "ui/list_tool_tips.h"
 #include "ui/logo_picture.h"
+#include "ui/map_window.h"
+#include "ui/program_folder.h"
 #include "ui/record_actions.h"
 #include "ui/result_list_model.h"
 #include "ui/search_job.h"
@@ -19,6 +22,7 @@
 #include "ui/text_conversion.h"
 #include "ui/window_design.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QIcon>
@@ -30,6 +34,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QThread>
 #include <QTimer>
@@ -158,6 +163,14 @@ MainWindow::MainWindow(std::filesystem::path workFolder, QWidget* parent)
     for (QWidget* box : fieldBoxes)
         recordActions->addContextMenu(box);
     new ListToolTips(*List1, [this]() -> const ResultFile& { return listModel->file(); });
+    auto* mapEntry = new QAction(uiText(design::text::openMap), this);
+    mapEntry->setToolTip(uiText(design::text::openMapTip));
+    mapEntry->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    mapEntry->setShortcutContext(Qt::WidgetShortcut);  // shown in the menu; the key is the window's shortcut
+    connect(mapEntry, &QAction::triggered, this, [this] { openMap(); });
+    recordActions->addEntry(mapEntry);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this), &QShortcut::activated, this,
+            [this] { openMap(); });
 
     startUp();
     Text10->setFocus();
@@ -389,6 +402,7 @@ void MainWindow::showCurrentRecord()
     recordShown = true;
     for (std::size_t field = 0; field < ParishRecord::fieldCount; ++field)
         setBoxText(fieldBoxes[field], fromCp1252(currentRecord.field(field)));
+    emit shownRecordChanged();
 }
 
 void MainWindow::resetResultArea()
@@ -402,6 +416,34 @@ void MainWindow::resetResultArea()
     for (QWidget* box : fieldBoxes)
         setBoxText(box, QString());
     setLine(Text17, uiText(design::text::remarksCaption));
+    emit shownRecordChanged();
+}
+
+void MainWindow::openMap()
+{
+    if (!mapWindow) {
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        const QString mapName = QString::fromLatin1(mapFileName);
+        std::filesystem::path mapFile = installedDataFile(programFolder, mapName);
+        if (mapFile.empty())
+            mapFile = filePath(programFolder) / mapFileName;
+        MapDataLoad load = readMapData(mapFile);
+        if (!load.outcome.ok()) {
+            const FailureMessage message = failureMessage(load.outcome, folder);
+            showMessage(message.title, message.text);
+            return;
+        }
+        mapWindow = new MapWindow(
+            folder, std::move(load.map),
+            {[this]() -> const ResultFile& { return listModel->file(); },
+             [this] { return recordShown ? &currentRecord : nullptr; },
+             [this](std::size_t row) { List1->setCurrentIndex(listModel->index(int(row))); },
+             [this](const QString& name, const std::string& csv) { recordActions->saveCsv(name, csv); }},
+            this);
+        connect(listModel, &QAbstractItemModel::modelReset, mapWindow, &MapWindow::followList);
+        connect(this, &MainWindow::shownRecordChanged, mapWindow, &MapWindow::followRecord);
+    }
+    mapWindow->showBeside(*this);
 }
 
 void MainWindow::showFailure(const Outcome& outcome)

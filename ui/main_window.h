@@ -34,6 +34,7 @@
 #include <vector>
 
 class LogoPicture;
+class MapWindow;
 class QLineEdit;
 class QListView;
 class QPlainTextEdit;
@@ -67,6 +68,16 @@ public:
     // Replaces what "Programm Beenden" does after deleting the result file;
     // by default it ends the program's event loop.
     void setExitHook(std::function<void()> hook);
+
+    // Opens the map window "Karte" beside this one (Strg+K, and the entry of
+    // the list's and the detail area's context menu), or raises it.
+    void openMap();
+    // The map window once it has been opened; nullptr before.
+    MapWindow* map() const { return mapWindow; }
+
+signals:
+    // The detail area shows another record, or none.
+    void shownRecordChanged();
 
 private:
     // Start-up, before the window is shown.
@@ -126,6 +137,7 @@ private:
     // A search without a match, until its similar places are looked for.
     std::optional<ortelan::SearchQuery> similarPending;
     RecordActions* recordActions = nullptr;  // copy, save and print
+    MapWindow* mapWindow = nullptr;          // "Karte", made when first opened
 
     // Controls by their design names.
     QLineEdit* Text7 = nullptr;        // list header
