@@ -1,6 +1,7 @@
 #include "search/similar_search.h"
 
 #include "register/codepage.h"
+#include "register/letter_order.h"
 #include "register/register_files.h"
 #include "register/register_reader.h"
 #include "register/register_writer.h"
@@ -21,24 +22,11 @@ bool isSeparator(char c)
     return c == ' ' || c == '\t' || c == '-' || c == '.';
 }
 
-// A lowered letter with its umlaut taken off; every other character as it is.
-char withoutUmlaut(char lower)
-{
-    switch (static_cast<unsigned char>(lower)) {
-    case 0xE4:
-        return 'a';
-    case 0xF6:
-        return 'o';
-    case 0xFC:
-        return 'u';
-    default:
-        return lower;
-    }
-}
-
+// A letter lowered and without its accents or umlaut, by the letters'
+// order ("Ä" and "á" give "a"); every other character lowered.
 char folded(char c)
 {
-    return withoutUmlaut(lowerChar(c));
+    return baseCharacter(lowerChar(c));
 }
 
 std::uint64_t letterBit(char c)
@@ -46,7 +34,7 @@ std::uint64_t letterBit(char c)
     return std::uint64_t{1} << (static_cast<unsigned char>(c) & 63);
 }
 
-// Each byte lowered, with its umlaut taken off; 0 for a separator.
+// Each byte folded; 0 for a separator.
 std::array<char, 256> makeFoldTable()
 {
     std::array<char, 256> table{};
@@ -429,7 +417,7 @@ int SimilarMatcher::changes(std::string_view place, std::string_view state) cons
 }
 
 SearchRun runSimilarSearch(const SearchQuery& query, const std::filesystem::path& folder,
-                           const SearchProgress& progress)
+                           const SearchProgress& progress, const RecordWritten& written)
 {
     RegisterReader reader;
     if (Outcome opened = openDatabaseForSearch(reader, folder, progress); !opened.ok())
@@ -467,12 +455,18 @@ SearchRun runSimilarSearch(const SearchQuery& query, const std::filesystem::path
     }
     const std::vector<Found>& found = ranking.sorted();
     for (const Found& place : found) {
-        if (!writer.writeRecord(place.record))
+        const RecordWrite write = writeResultRecord(writer, place.record, written);
+        if (write == RecordWrite::ListFull) {
+            writer.discard();
+            discardResult(folder);
+            return {listFull(folder), 0};
+        }
+        if (write == RecordWrite::WriteFailed)
             break;
     }
-    if (Outcome written = writer.close(); !written.ok()) {
+    if (Outcome closed = writer.close(); !closed.ok()) {
         discardResult(folder);
-        return {written, 0};
+        return {closed, 0};
     }
     return {Outcome::success(), found.size()};
 }

@@ -152,6 +152,21 @@ TEST_F(SimilarSearchRun, writesWholeRecordsFewestChangesFirstThenAlphabetically)
               registerText({database[5], database[6], database[3], database[4], database[1], database[0]}));
 }
 
+// Places whose name, district and state are equal rank equally: the list
+// shows them in the order the database holds them.
+TEST_F(SimilarSearchRun, listsEqualPlacesInDatabaseOrder)
+{
+    std::vector<ParishRecord> database;
+    for (const char* remark : {"erste", "zweite", "dritte", "vierte"}) {
+        database.push_back(recordOf({"Gm\xFCnd", "Gm\xFCnd", "N\xD6", "", "", "", remark}));
+        database.push_back(recordOf({"Linz", "Linz(Stadt)", "O\xD6"}));
+    }
+    folder.write(databaseFileName, registerText(database));
+    const SearchRun run = runSimilarSearch({"gmuend", "", "", begins}, folder.path());
+    ASSERT_TRUE(run.outcome.ok());
+    EXPECT_EQ(folder.read(resultFileName), registerText({database[0], database[2], database[4], database[6]}));
+}
+
 TEST_F(SimilarSearchRun, keepsOnlyThePlacesOfTheStateAskedFor)
 {
     const std::string longState = "Oberoesterreich und Salzburg";
