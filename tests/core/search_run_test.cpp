@@ -78,7 +78,7 @@ TEST_F(SearchRunTest, anEmptyDatabaseIsReportedAsEmpty)
         folder.write(databaseFileName, bytes);
         for (const auto search : {runSearch, runSimilarSearch}) {
             folder.write(resultFileName, registerText({recordOf({"Alt", "Alt", "Wien"})}));
-            const SearchRun run = search({"wien", "", "", MatchMode::Begins}, folder.path(), {});
+            const SearchRun run = search({"wien", "", "", MatchMode::Begins}, folder.path(), {}, {});
             EXPECT_EQ(run.outcome.problem, Problem::DatabaseEmpty) << testing::PrintToString(bytes);
             EXPECT_EQ(run.outcome.file, databasePath(folder.path()));
             EXPECT_EQ(run.hitCount, 0u);
