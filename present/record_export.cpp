@@ -47,11 +47,11 @@ template <typename FieldOf> void appendCsvRow(std::string& out, FieldOf fieldOf)
 
 }  // namespace
 
-std::string recordText(const ParishRecord& shown, const FieldCaptions& captions)
+std::string recordText(const ParishRecord& shown)
 {
     std::string text;
     for (const std::size_t field : shownFieldOrder) {
-        text += captions[field];
+        text += ParishRecord::fields[field].outputCaption;
         text += ':';
         if (!shown.field(field).empty()) {
             text += ' ';
@@ -76,10 +76,10 @@ std::string listText(const std::vector<ParishRecord>& records)
     return text;
 }
 
-std::string listCsv(const std::vector<ParishRecord>& records, const FieldCaptions& captions)
+std::string listCsv(const std::vector<ParishRecord>& records)
 {
     std::string csv(byteOrderMark);
-    appendCsvRow(csv, [&captions](std::size_t field) -> std::string_view { return captions[field]; });
+    appendCsvRow(csv, [](std::size_t field) { return ParishRecord::fields[field].outputCaption; });
     ParishRecord shown;
     for (const ParishRecord& record : records) {
         shown = record;
@@ -87,14 +87,6 @@ std::string listCsv(const std::vector<ParishRecord>& records, const FieldCaption
         appendCsvRow(csv, [&shown](std::size_t field) -> std::string_view { return shown.field(field); });
     }
     return csv;
-}
-
-std::string shownStateName(std::string_view state)
-{
-    ParishRecord record;
-    record.state = state;
-    prepareRecord(record);
-    return record.state;
 }
 
 ListRecords readListRecords(std::span<const ResultPlace> places, const std::filesystem::path& folder)

@@ -1,6 +1,7 @@
 #include "register/line_scan.h"
 
 #include "register/codepage.h"
+#include "register/parish_record.h"
 
 #include <algorithm>
 #include <bit>
@@ -26,7 +27,7 @@ namespace ortelan {
 
 namespace {
 
-constexpr std::size_t fieldCount = 13;
+constexpr std::size_t fieldCount = ParishRecord::fieldCount;
 
 // A text to look for: its first and last character, each with the bit that
 // is set in a byte to compare it in any case (none where the case counts).
