@@ -2,12 +2,9 @@
 
 #include "present/list_line.h"
 #include "register/federal_states.h"
-#include "register/outcome.h"
 #include "register/parish_record.h"
 
 #include <cstddef>
-#include <filesystem>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,17 +36,5 @@ std::string listText(const std::vector<ParishRecord>& records);
 // unchanged). A field holding a semicolon, a double quote or a line break
 // is put in double quotes, its quotes doubled. Rows end in CR LF.
 std::string listCsv(const std::vector<ParishRecord>& records);
-
-struct ListRecords {
-    Outcome outcome;
-    std::vector<ParishRecord> records;
-};
-
-// The whole record at each of `places` of the result file in `folder`, in the
-// order of `places` (the list's lines, top to bottom), read in one pass
-// through the file. Fails with Problem::ResultChanged when the file no
-// longer holds a line's record where the line says, so an export never
-// carries another parish's data.
-ListRecords readListRecords(std::span<const ResultPlace> places, const std::filesystem::path& folder = {});
 
 }  // namespace ortelan

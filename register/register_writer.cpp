@@ -160,11 +160,19 @@ void RegisterWriter::createInMemory(std::string& target)
     memory_ = &target;
 }
 
+bool RegisterWriter::writeRecord(const RecordView& record, RecordPlace& written)
+{
+    written = {size_, fingerprint(record)};
+    return writeRecord(record);
+}
+
 bool RegisterWriter::writeRecord(const RecordView& record)
 {
     if (failed_ || (newPath_.empty() && !memory_))
         return false;
+    const std::size_t before = buffer_.size();
     appendRecordLine(buffer_, record);
+    size_ += buffer_.size() - before;
     if (buffer_.size() >= flushThreshold)
         flushBuffer();
     return !failed_;
@@ -297,6 +305,7 @@ void RegisterWriter::discard()
     removeNewFile();
     memory_ = nullptr;
     buffer_.clear();
+    size_ = 0;
     failed_ = false;
     cause_ = Cause::None;
     code_ = 0;

@@ -40,6 +40,9 @@ public:
 
     // Appends one record as one line. Returns false once writing has failed.
     bool writeRecord(const RecordView& record);
+    // The same, and tells where the record's line begins in the file and
+    // the record's fingerprint.
+    bool writeRecord(const RecordView& record, RecordPlace& written);
 
     // Writes out what is buffered, closes the new file and puts it in place
     // under the file's name. Reports the first failure met since create();
@@ -64,6 +67,7 @@ private:
     std::filesystem::path path_;     // the name the file is put under
     std::filesystem::path newPath_;  // the new file, while there is one
     std::string buffer_;
+    std::uint64_t size_ = 0;  // of everything written since create(), buffered or not
     bool failed_ = false;
     Cause cause_ = Cause::None;
     int code_ = 0;

@@ -147,7 +147,7 @@ void RecordActions::addEntries(QMenu& menu)
 {
     menu.setToolTipsVisible(true);
     const bool recordShown = sources_.shownRecord() != nullptr;
-    const bool listFilled = !sources_.listPlaces().empty();
+    const bool listFilled = sources_.list().rows() > 0;
     copyRecord_->setEnabled(recordShown);
     printRecord_->setEnabled(recordShown);
     saveRecordAsPdf_->setEnabled(recordShown);
@@ -201,15 +201,13 @@ void RecordActions::copyRecord()
 
 bool RecordActions::readList(std::vector<ParishRecord>& records)
 {
-    const std::vector<ResultPlace> places = sources_.listPlaces();
-    if (places.empty())
+    const ResultFile& list = sources_.list();
+    if (list.rows() == 0)
         return false;
-    ListRecords read = readListRecords(places, folder_);
-    if (!read.outcome.ok()) {
-        sources_.showFailure(read.outcome);
+    if (Outcome read = list.allRecords(records); !read.ok()) {
+        sources_.showFailure(read);
         return false;
     }
-    records = std::move(read.records);
     return true;
 }
 
@@ -222,7 +220,7 @@ void RecordActions::copyList()
 
 void RecordActions::saveList()
 {
-    if (sources_.listPlaces().empty())
+    if (sources_.list().rows() == 0)
         return;
     const QString file = chooseFile(uiText(design::text::saveListTitle), uiText(design::text::suggestedListName),
                                     uiText(design::text::saveListFilter), QStringLiteral("csv"));
