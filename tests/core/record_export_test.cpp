@@ -15,12 +15,6 @@ using namespace ortelan;
 
 namespace {
 
-// The window's captions, in field order.
-const FieldCaptions captions{
-    "Ort / Pfarre", "Bezirk", "Bundeslandand", "Taufb\xFC" "cher", "Heiratsb\xFC" "cher", "Sterbebuch",
-    "Bemerkung", "Taufindex", "Heiratsindex", "Sterbeindex", "Eheakten", "Eheverk\xFCndigung", "Begr\xE4" "bnisbuch",
-};
-
 const ParishRecord stPoelten = recordOf({"St. P\xF6lten", "Sankt P\xF6lten(Stadt)", "N\xD6", "1600-1900", "1601-1938",
                                          "ab 1650", "Kopien 1784-1850m-i", "1784-1850", "", "-", "fehlt",
                                          "2 Bde.", "1 Bd."});
@@ -31,10 +25,10 @@ TEST(RecordText, givesEveryCaptionWithItsValueAndTheRemarkLast)
 {
     ParishRecord shown = stPoelten;
     prepareRecord(shown);
-    EXPECT_EQ(recordText(shown, captions),
+    EXPECT_EQ(recordText(shown),
               "Ort / Pfarre: St. P\xF6lten\n"
               "Bezirk: Sankt P\xF6lten(Stadt)\n"
-              "Bundeslandand: Niederoesterreich\n"
+              "Bundesland: Niederoesterreich\n"
               "Taufb\xFC" "cher: 1600-1900\n"
               "Heiratsb\xFC" "cher: 1601-1938\n"
               "Sterbebuch: ab 1650\n"
@@ -64,17 +58,17 @@ TEST(ListCsv, opensInASpreadsheetWithGermanSettings)
     const std::string microfilm =
         "Von diesem Ort gibt es auch Mikrofilme von Matriken im Zeitraum 1819 bis 1940  und einen Namensindex "
         "(Kaspar Mulde) von 1784-1850 in den Genealogieforschungsstellen der Velmora zum Auswerten.";
-    EXPECT_EQ(listCsv({stPoelten, quoting}, captions),
+    EXPECT_EQ(listCsv({stPoelten, quoting}),
               "\xEF\xBB\xBF"
-              "Ort / Pfarre;Bezirk;Bundeslandand;Taufbücher;Heiratsbücher;Sterbebuch;Taufindex;Heiratsindex;"
+              "Ort / Pfarre;Bezirk;Bundesland;Taufbücher;Heiratsbücher;Sterbebuch;Taufindex;Heiratsindex;"
               "Sterbeindex;Eheakten;Eheverkündigung;Begräbnisbuch;Bemerkung\r\n"
               "St. Pölten;Sankt Pölten(Stadt);Niederoesterreich;1600-1900;1601-1938;ab 1650;1784-1850;;-;fehlt;"
               "2 Bde.;1 Bd.;Kopien \r\n"
               "\"Markt; Neu\";\"Bezirk \"\"Alt\"\"\";Oberoesterreich;\"Band 1\r\nBand 2\";;;;;;;;;"
               + microfilm + "\r\n");
-    EXPECT_EQ(listCsv({}, captions),
+    EXPECT_EQ(listCsv({}),
               "\xEF\xBB\xBF"
-              "Ort / Pfarre;Bezirk;Bundeslandand;Taufbücher;Heiratsbücher;Sterbebuch;Taufindex;Heiratsindex;"
+              "Ort / Pfarre;Bezirk;Bundesland;Taufbücher;Heiratsbücher;Sterbebuch;Taufindex;Heiratsindex;"
               "Sterbeindex;Eheakten;Eheverkündigung;Begräbnisbuch;Bemerkung\r\n");
 }
 
@@ -100,7 +94,7 @@ TEST_P(FormulaCells, areWrittenAsText)
         const std::string listLine = field == 0 ? c.listCell + "\tBezirk\tWien\n" : "Ort\t" + c.listCell + "\tWien\n";
         EXPECT_EQ(listText({record}), "Ort\tBezirk\tLand\n" + listLine) << field;
 
-        const std::string csv = listCsv({record}, captions);
+        const std::string csv = listCsv({record});
         const std::string row = csv.substr(csv.find("\r\n") + 2);
         const std::string csvRow = field == 0 ? c.csvCell + ";Bezirk;Wien;" : "Ort;" + c.csvCell + ";Wien;";
         EXPECT_EQ(row.substr(0, csvRow.size()), csvRow) << field;
@@ -125,15 +119,6 @@ INSTANTIATE_TEST_SUITE_P(
         {"empty", "", "", ""},
     }),
     [](const testing::TestParamInfo<FormulaCase>& info) { return std::string(info.param.name); });
-
-TEST(ShownStateName, spellsOutAsTheDetailAreaDoes)
-{
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"O\xD6", "Oberoesterreich"}, {"Krnt", "Kaernten"}, {"Tirol", "Tirol"}, {"Burgl", "Burgl"}, {"", ""},
-    };
-    for (const auto& [code, name] : cases)
-        EXPECT_EQ(shownStateName(code), name) << code;
-}
 
 }  // namespace
 
