@@ -1,7 +1,6 @@
 #include "ui/holdings_timeline.h"
 
 #include "present/holding_years.h"
-#include "ui/record_actions.h"
 #include "ui/text_conversion.h"
 #include "ui/window_design.h"
 
@@ -54,7 +53,6 @@ void paintHoldingsTimeline(QPainter& painter, const QRectF& area, const ParishRe
     const QFontMetricsF metrics(font, painter.device());
     const qreal line = rowHeight(metrics);
     const int year = thisYear();
-    const FieldCaptions captions = RecordActions::fieldCaptions();
 
     std::array<HoldingYears, holdingFields.size()> years;
     int first = year;
@@ -72,7 +70,7 @@ void paintHoldingsTimeline(QPainter& painter, const QRectF& area, const ParishRe
 
     qreal captionWidth = 0;
     for (const std::size_t field : holdingFields)
-        captionWidth = std::max(captionWidth, metrics.horizontalAdvance(fromCp1252(captions[field])));
+        captionWidth = std::max(captionWidth, metrics.horizontalAdvance(fromCp1252(ParishRecord::fields[field].outputCaption)));
     const qreal barLeft = area.left() + captionWidth + metrics.averageCharWidth() * 2;
     const qreal barWidth = std::max<qreal>(1.0, area.right() - barLeft - metrics.averageCharWidth());
     const auto xOf = [&](double y) { return barLeft + (y - first) / double(year + 1 - first) * barWidth; };
@@ -82,7 +80,7 @@ void paintHoldingsTimeline(QPainter& painter, const QRectF& area, const ParishRe
         const qreal top = area.top() + r * line;
         const QRectF captionBox(area.left(), top, captionWidth, line);
         painter.setPen(captionPen);
-        painter.drawText(captionBox, Qt::AlignLeft | Qt::AlignVCenter, fromCp1252(captions[holdingFields[r]]));
+        painter.drawText(captionBox, Qt::AlignLeft | Qt::AlignVCenter, fromCp1252(ParishRecord::fields[holdingFields[r]].outputCaption));
         const QRectF rowBox(barLeft, top + line * 0.2, barWidth, line * 0.6);
         painter.fillRect(rowBox, rowColour);
         const HoldingYears& held = years[r];

@@ -1,6 +1,7 @@
 #include "ui/map_window.h"
 
 #include "present/record_export.h"
+#include "register/federal_states.h"
 #include "ui/failure_message.h"
 #include "ui/holdings_timeline.h"
 #include "ui/map_view.h"
@@ -315,7 +316,7 @@ void MapWindow::saveNearby()
                     cp1252(uiText(design::text::nearbyState)), cp1252(uiText(design::text::nearbyDistance)),
                     cp1252(uiText(design::text::nearbyDirection))});
     for (const NearbyPlace& place : nearby_)
-        rows.push_back({place.record.place, place.record.district, shownStateName(place.record.state),
+        rows.push_back({place.record.place, place.record.district, std::string(shownStateName(place.record.state)),
                         cp1252(kilometres(place.distanceKm)), cp1252(direction(place.direction))});
     sources_.saveCsv(uiText(design::text::suggestedNearbyName).arg(fromCp1252(centre_->place)), csvTable(rows));
 }
