@@ -32,14 +32,19 @@ void appendCsvField(std::string& out, std::string_view cp1252)
     out += '"';
 }
 
-template <typename FieldOf> void appendCsvRow(std::string& out, FieldOf fieldOf)
+template <typename FieldOf> void appendCsvRow(std::string& out, std::size_t count, FieldOf fieldOf)
 {
-    for (std::size_t i = 0; i < shownFieldOrder.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         if (i > 0)
             out += ';';
-        appendCsvField(out, fieldOf(shownFieldOrder[i]));
+        appendCsvField(out, fieldOf(i));
     }
     out += "\r\n";
+}
+
+template <typename FieldOf> void appendCsvRow(std::string& out, FieldOf fieldOf)
+{
+    appendCsvRow(out, shownFieldOrder.size(), [&fieldOf](std::size_t i) { return fieldOf(shownFieldOrder[i]); });
 }
 
 }  // namespace
@@ -86,6 +91,14 @@ std::string listCsv(const std::vector<ParishRecord>& records, const FieldCaption
         prepareRecord(shown);
         appendCsvRow(csv, [&shown](std::size_t field) -> std::string_view { return shown.field(field); });
     }
+    return csv;
+}
+
+std::string csvTable(const std::vector<std::vector<std::string>>& rows)
+{
+    std::string csv(byteOrderMark);
+    for (const std::vector<std::string>& row : rows)
+        appendCsvRow(csv, row.size(), [&row](std::size_t i) -> std::string_view { return row[i]; });
     return csv;
 }
 

@@ -49,6 +49,12 @@ std::string listText(const std::vector<ParishRecord>& records);
 // is put in double quotes, its quotes doubled. Rows end in CR LF.
 std::string listCsv(const std::vector<ParishRecord>& records, const FieldCaptions& captions);
 
+// Rows of texts (Windows-1252, the first row the header) as a CSV file by the
+// rules of listCsv: UTF-8 with a byte order mark, semicolons, a field with a
+// semicolon, a double quote or a line break in double quotes, rows ending in
+// CR LF.
+std::string csvTable(const std::vector<std::vector<std::string>>& rows);
+
 // The state as the detail area spells it out ("OÖ" is "Oberoesterreich"); a
 // code without a spelled-out name as it is.
 std::string shownStateName(std::string_view state);

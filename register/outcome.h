@@ -18,6 +18,8 @@ enum class Problem {
     ResultUnreadable,    // the result file could not be opened or read back
     ResultChanged,       // the result file no longer holds what the list shows
     FileNotWritable,     // another file the program writes (a copy, a saved list) could not be made whole
+    MapMissing,          // the map file shipped with the program is not there
+    MapUnreadable,       // the map file cannot be read or is no map file
 };
 
 // Why it went wrong, as far as the system said or the program found.

@@ -59,6 +59,12 @@ constexpr ProblemText problemTexts[] = {
      "gelöscht und enthält die Orte der Liste nicht mehr. Die Liste ist daher nicht "
      "mehr aktuell und wurde geleert.\n"
      "Bitte starten Sie die Suche noch einmal."},
+    {Problem::MapMissing, "Karte nicht gefunden",
+     "Die Kartendatei %1 ist im Ordner\n%2\nnicht vorhanden; die Karte kann nicht gezeigt werden.\n"
+     "Bitte installieren Sie das Programm neu."},
+    {Problem::MapUnreadable, "Karte nicht lesbar",
+     "Die Kartendatei %1 im Ordner\n%2\nkann nicht gelesen werden; die Karte kann nicht gezeigt werden.\n"
+     "Bitte installieren Sie das Programm neu."},
 };
 
 // Why, in the user's words; a cause not listed is told by the system's code.
@@ -112,7 +118,8 @@ FailureMessage failureMessage(const Outcome& outcome, const std::filesystem::pat
     if (message.title.isEmpty())
         return message;
     const bool saidAlready = outcome.cause == Cause::NoSuchFile
-                             && (outcome.problem == Problem::DatabaseMissing || outcome.problem == Problem::ResultChanged);
+                             && (outcome.problem == Problem::DatabaseMissing || outcome.problem == Problem::ResultChanged
+                                 || outcome.problem == Problem::MapMissing);
     if (outcome.cause != Cause::None && !saidAlready)
         message.text += QStringLiteral("\n\nNäheres: %1").arg(causeText(outcome.cause, outcome.code));
     return message;

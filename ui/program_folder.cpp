@@ -61,8 +61,12 @@ void nameApplication()
 
 fs::path installedDemoDatabase(const QString& programFolder)
 {
+    return installedDataFile(programFolder, QString::fromLatin1(ortelan::databaseFileName));
+}
+
+fs::path installedDataFile(const QString& programFolder, const QString& name)
+{
     const QDir folder(programFolder);
-    const QString name = QString::fromLatin1(ortelan::databaseFileName);
     for (const QString& place : {installedDataFolder(), QStringLiteral(".")}) {
         const QString file = QDir::cleanPath(folder.absoluteFilePath(place + QLatin1Char('/') + name));
         if (QFile::exists(file))

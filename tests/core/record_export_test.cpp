@@ -87,3 +87,16 @@ TEST(ShownStateName, spellsOutAsTheDetailAreaDoes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CsvTable, writesRowsOfAnyWidthByTheListsRules)
+{
+    EXPECT_EQ(csvTable({{"Ort", "km"}, {"St. P\xF6lten", "3,4"}, {"A;B", "say \"x\""}, {"Zeile\r\n2"}}),
+              "\xEF\xBB\xBF" "Ort;km\r\n"
+              "St. P\xC3\xB6lten;3,4\r\n"
+              "\"A;B\";\"say \"\"x\"\"\"\r\n"
+              "\"Zeile\r\n2\"\r\n");
+}
+
+}  // namespace
