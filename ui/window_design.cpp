@@ -1,6 +1,8 @@
 #include "ui/window_design.h"
 
+#include "register/parish_record.h"
 #include "ui/logo_picture.h"
+#include "ui/text_conversion.h"
 #include "ui/wrapping_button.h"
 
 #include <QAccessible>
@@ -14,6 +16,7 @@
 #include <QStringList>
 
 #include <array>
+#include <string_view>
 
 namespace design {
 
@@ -32,6 +35,11 @@ constexpr Align L = Align::Left;
 constexpr Align C = Align::Centre;
 
 using K = Kind;
+using ortelan::GridCell;
+using ortelan::ParishRecord;
+
+// The text of a field's caption box, which is ParishRecord::fields' to say.
+constexpr const char* fieldCaption = "";
 
 // The window, control by control. Positions and sizes in twips.
 // clang-format off
@@ -58,35 +66,35 @@ constexpr std::array<ControlDesign, 43> controlTable{{
     {"Hilfe",    K::Button,          8640, 3480, 1215,  615, "&Hilfe und Anweisung",                                      sans825,          C, ""},
     {"Ende",     K::Button,          8640, 4200, 1215, 1335, "Programm &Beenden",                                         sans825Bold,      C, ""},
     // --- detail area, column 1: place, district, state
-    {"Text1",    K::Caption,          120, 3480, 3495,  285, "Ort / Pfarre",                                              sans825,          L, ""},
+    {"Text1",    K::Caption,          120, 3480, 3495,  285, fieldCaption,                                                sans825,          L, ""},
     {"Text4",    K::Value,            120, 3720, 3495,  375, "",                                                          serif1125Bold,    L, ""},
-    {"Text12",   K::Caption,          120, 4200, 3495,  285, "Bezirk",                                                    sans825,          L, ""},
+    {"Text12",   K::Caption,          120, 4200, 3495,  285, fieldCaption,                                                sans825,          L, ""},
     {"Text16",   K::Value,            120, 4440, 3495,  375, "",                                                          serif1125Bold,    L, ""},
-    {"Text8",    K::Caption,          120, 4920, 3495,  285, "Bundeslandand",                                             sans825,          L, ""},
+    {"Text8",    K::Caption,          120, 4920, 3495,  285, fieldCaption,                                                sans825,          L, ""},
     {"Text9",    K::Value,            120, 5160, 3495,  405, "",                                                          serif1125Bold,    L, ""},
     // --- column 2: books
-    {"Text2",    K::EditableCaption, 3720, 3480, 1575,  285, "Taufbücher",                                                sans825,          L, ""},
+    {"Text2",    K::EditableCaption, 3720, 3480, 1575,  285, fieldCaption,                                                sans825,          L, ""},
     {"Text19",   K::Value,           3720, 3720, 1575,  375, "",                                                          courier12Bold,    C, ""},
-    {"Text20",   K::Caption,         3720, 4200, 1575,  285, "Heiratsbücher",                                             sans825,          L, ""},
+    {"Text20",   K::Caption,         3720, 4200, 1575,  285, fieldCaption,                                                sans825,          L, ""},
     {"Text21",   K::Value,           3720, 4440, 1575,  375, "",                                                          courier12Bold,    C, ""},
-    {"Text22",   K::Caption,         3720, 4920, 1575,  285, "Sterbebuch",                                                sans825,          L, ""},
+    {"Text22",   K::Caption,         3720, 4920, 1575,  285, fieldCaption,                                                sans825,          L, ""},
     {"Text23",   K::Value,           3720, 5160, 1575,  375, "",                                                          courier12Bold,    C, ""},
     // --- column 3: indexes
-    {"Text30",   K::Caption,         5400, 3480, 1575,  285, "Taufindex",                                                 sans825,          L, ""},
+    {"Text30",   K::Caption,         5400, 3480, 1575,  285, fieldCaption,                                                sans825,          L, ""},
     {"Text31",   K::Value,           5400, 3720, 1575,  375, "",                                                          courier12Bold,    C, ""},
-    {"Text32",   K::Caption,         5400, 4200, 1575,  285, "Heiratsindex",                                              sans825,          L, ""},
+    {"Text32",   K::Caption,         5400, 4200, 1575,  285, fieldCaption,                                                sans825,          L, ""},
     {"Text33",   K::Value,           5400, 4440, 1575,  375, "",                                                          courier12Bold,    C, ""},
-    {"Text34",   K::Caption,         5400, 4920, 1575,  285, "Sterbeindex",                                               sans825,          L, ""},
+    {"Text34",   K::Caption,         5400, 4920, 1575,  285, fieldCaption,                                                sans825,          L, ""},
     {"Text35",   K::Value,           5400, 5160, 1575,  375, "",                                                          courier12Bold,    C, ""},
     // --- column 4: marriage files, banns, burial book
-    {"Text24",   K::Caption,         7080, 3480, 1455,  285, "Eheakten",                                                  sans825,          L, ""},
+    {"Text24",   K::Caption,         7080, 3480, 1455,  285, fieldCaption,                                                sans825,          L, ""},
     {"Text25",   K::Value,           7080, 3720, 1455,  375, "",                                                          courier12Bold,    C, ""},
-    {"Text26",   K::Caption,         7080, 4200, 1455,  285, "Eheverkündigung",                                           sans825,          L, ""},
+    {"Text26",   K::Caption,         7080, 4200, 1455,  285, fieldCaption,                                                sans825,          L, ""},
     {"Text27",   K::Value,           7080, 4440, 1455,  375, "",                                                          courier12Bold,    C, ""},
-    {"Text28",   K::Caption,         7080, 4920, 1455,  285, "Begräbnisbuch",                                             sans825,          L, ""},
+    {"Text28",   K::Caption,         7080, 4920, 1455,  285, fieldCaption,                                                sans825,          L, ""},
     {"Text29",   K::Value,           7080, 5160, 1455,  375, "",                                                          courier12Bold,    C, ""},
     // --- remark
-    {"Text17",   K::Caption,          120, 5640, 9735,  285, "Bemerkung",                                                 sans825,          L, ""},
+    {"Text17",   K::Caption,          120, 5640, 9735,  285, fieldCaption,                                                sans825,          L, ""},
     {"Text18",   K::Remark,           120, 5880, 9735, 1335, "",                                                          serif975Bold,     L, ""},
 }};
 
@@ -99,30 +107,39 @@ constexpr std::array<const char*, 43> tabOrderTable{
     "Hilfe", "Text36", "Picture1", "Option1", "Option2",
 };
 
-// The remark (field 7) lies between the books and the indexes in the record
-// but is shown at the bottom of the window.
-constexpr std::array<FieldBox, 13> fieldBoxTable{{
-    {"Text4", 0},    // place
-    {"Text16", 1},   // district
-    {"Text9", 2},    // state, spelled out
-    {"Text19", 3},   // baptism books
-    {"Text21", 4},   // marriage books
-    {"Text23", 5},   // death books
-    {"Text18", 6},   // remark, rewritten for display
-    {"Text31", 7},   // baptism index
-    {"Text33", 8},   // marriage index
-    {"Text35", 9},   // death index
-    {"Text25", 10},  // marriage files
-    {"Text27", 11},  // banns
-    {"Text29", 12},  // burial book
-}};
+// The detail area's boxes cell by cell (GridCell): the caption box and the
+// value box below it. Which field each cell shows is ParishRecord::fields'
+// to say, and so is the text of its caption box.
+struct CellBoxes {
+    const char* caption;
+    const char* value;
+};
 
-// The caption box above each field's value box; the remark's caption is the
-// design's "Bemerkung" (the window replaces it while it shows other texts).
-constexpr std::array<FieldBox, 13> fieldCaptionTable{{
-    {"Text1", 0},  {"Text12", 1}, {"Text8", 2},  {"Text2", 3},  {"Text20", 4},  {"Text22", 5},  {"Text17", 6},
-    {"Text30", 7}, {"Text32", 8}, {"Text34", 9}, {"Text24", 10}, {"Text26", 11}, {"Text28", 12},
+constexpr std::array<std::array<CellBoxes, GridCell::rows>, GridCell::columns> gridBoxTable{{
+    {{{"Text1", "Text4"},   {"Text12", "Text16"}, {"Text8", "Text9"}}},
+    {{{"Text2", "Text19"},  {"Text20", "Text21"}, {"Text22", "Text23"}}},
+    {{{"Text30", "Text31"}, {"Text32", "Text33"}, {"Text34", "Text35"}}},
+    {{{"Text24", "Text25"}, {"Text26", "Text27"}, {"Text28", "Text29"}}},
 }};
+// The wide box below the grid: the remark box under its caption, which the
+// window replaces while the box shows other texts.
+constexpr CellBoxes wideBoxes{"Text17", "Text18"};
+
+constexpr CellBoxes boxesAt(GridCell cell)
+{
+    return cell.row == GridCell::wideRow ? wideBoxes : gridBoxTable[cell.column][cell.row];
+}
+
+template <const char* CellBoxes::*box> constexpr std::array<FieldBox, ParishRecord::fieldCount> fieldBoxesBy()
+{
+    std::array<FieldBox, ParishRecord::fieldCount> table{};
+    for (std::size_t field = 0; field < table.size(); ++field)
+        table[field] = {boxesAt(ParishRecord::fields[field].cell).*box, field};
+    return table;
+}
+
+constexpr std::array<FieldBox, ParishRecord::fieldCount> fieldBoxTable = fieldBoxesBy<&CellBoxes::value>();
+constexpr std::array<FieldBox, ParishRecord::fieldCount> fieldCaptionTable = fieldBoxesBy<&CellBoxes::caption>();
 
 // What a screen reader calls each input and value box: the text of the
 // caption box above it, following the caption when it changes (the remark's
@@ -180,12 +197,22 @@ void setBase(QWidget& widget, const QColor& colour)
     widget.setPalette(palette);
 }
 
+// The text a box of the table starts with.
+QString startText(const ControlDesign& row)
+{
+    for (const FieldBox& caption : fieldCaptionTable) {
+        if (std::string_view(caption.box) == row.name)
+            return fromCp1252(ParishRecord::fields[caption.field].screenCaption);
+    }
+    return QString::fromUtf8(row.text);
+}
+
 QLineEdit* lineBox(const ControlDesign& row, QWidget& window, bool readOnly)
 {
     auto* box = new QLineEdit(&window);
     box->setReadOnly(readOnly);
     box->setAlignment((row.align == Align::Centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-    box->setText(QString::fromUtf8(row.text));
+    box->setText(startText(row));
     box->setCursorPosition(0);
     return box;
 }

@@ -99,8 +99,9 @@ void TestHighDpi::captionsFit_data()
     QTest::addColumn<QString>("text");
 
     for (const design::ControlDesign& row : design::controls()) {
+        // The text each caption box starts with, the fields' captions included.
         if (row.kind == design::Kind::Caption || row.kind == design::Kind::EditableCaption)
-            QTest::newRow(row.name) << row.name << QString::fromUtf8(row.text).trimmed();
+            QTest::newRow(row.name) << row.name << f->control<QLineEdit>(row.name)->text().trimmed();
     }
     // The captions the remark box gets while the program runs.
     QTest::newRow("Text17 remarks") << "Text17" << "Bemerkungen";
