@@ -3,6 +3,7 @@
 #include "register/register_files.h"
 #include "ui/text_conversion.h"
 #include "ui/window_design.h"
+#include "ui/window_texts.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractTextDocumentLayout>
@@ -51,15 +52,6 @@ QString uiText(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-QString designText(const char* name)
-{
-    for (const design::ControlDesign& row : design::controls()) {
-        if (std::string_view(row.name) == name)
-            return QString::fromUtf8(row.text);
-    }
-    return {};
-}
-
 QString html(std::string_view cp1252)
 {
     return fromCp1252(cp1252).toHtmlEscaped();
@@ -67,7 +59,7 @@ QString html(std::string_view cp1252)
 
 QString recordHtml(const ParishRecord& shown, const FieldCaptions& captions)
 {
-    QString text = QStringLiteral("<h3>%1</h3>").arg(designText("Text15").toHtmlEscaped());
+    QString text = QStringLiteral("<h3>%1</h3>").arg(uiText(design::text::programCaption).toHtmlEscaped());
     text += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"6\">");
     for (const auto& row : detailGrid) {
         text += QStringLiteral("<tr>");
@@ -195,8 +187,8 @@ bool RecordActions::eventFilter(QObject* watched, QEvent* event)
 FieldCaptions RecordActions::fieldCaptions()
 {
     FieldCaptions captions;
-    for (const design::FieldBox& row : design::fieldCaptions())
-        captions[row.field] = toCp1252(designText(row.box)).value_or(std::string());
+    for (std::size_t field = 0; field < captions.size(); ++field)
+        captions[field] = toCp1252(uiText(design::text::fieldCaptions[field])).value_or(std::string());
     return captions;
 }
 

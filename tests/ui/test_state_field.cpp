@@ -104,7 +104,7 @@ void TestStateField::typing()
     QFETCH(int, caret);
 
     WindowFixture f;
-    auto* field = f.control<QLineEdit>("Text38");
+    auto* field = f.ui().stateField;
     field->setFocus();
     for (const QString& step : steps) {
         if (step.startsWith(QLatin1String("type:")))
