@@ -1,13 +1,10 @@
 #pragma once
 
 #include "present/list_line.h"
-#include "register/outcome.h"
 #include "register/parish_record.h"
 
 #include <array>
 #include <cstddef>
-#include <filesystem>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,20 +49,14 @@ std::string listText(const std::vector<ParishRecord>& records);
 // is put in double quotes, its quotes doubled. Rows end in CR LF.
 std::string listCsv(const std::vector<ParishRecord>& records, const FieldCaptions& captions);
 
+// Rows of texts (Windows-1252, the first row the header) as a CSV file by the
+// rules of listCsv: UTF-8 with a byte order mark, semicolons, a field with a
+// semicolon, a double quote or a line break in double quotes, rows ending in
+// CR LF.
+std::string csvTable(const std::vector<std::vector<std::string>>& rows);
+
 // The state as the detail area spells it out ("OÖ" is "Oberoesterreich"); a
 // code without a spelled-out name as it is.
 std::string shownStateName(std::string_view state);
-
-struct ListRecords {
-    Outcome outcome;
-    std::vector<ParishRecord> records;
-};
-
-// The whole record at each of `places` of the result file in `folder`, in the
-// order of `places` (the list's lines, top to bottom), read in one pass
-// through the file. Fails with Problem::ResultChanged when the file no
-// longer holds a line's record where the line says, so an export never
-// carries another parish's data.
-ListRecords readListRecords(std::span<const ResultPlace> places, const std::filesystem::path& folder = {});
 
 }  // namespace ortelan

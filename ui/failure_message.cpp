@@ -27,16 +27,16 @@ std::filesystem::path absoluteFile(const Outcome& outcome, const std::filesystem
     return error ? file : absolute.lexically_normal();
 }
 
-QString causeText(const Outcome& outcome)
+}  // namespace
+
+QString causeText(Cause cause, int code)
 {
     for (const design::text::CauseWording& row : design::text::causeWordings()) {
-        if (row.cause == outcome.cause)
+        if (row.cause == cause)
             return design::text::qt(row.text);
     }
-    return design::text::qt(design::text::unknownCause).arg(outcome.code);
+    return design::text::qt(design::text::unknownCause).arg(code);
 }
-
-}  // namespace
 
 FailureMessage failureMessage(const Outcome& outcome, const std::filesystem::path& folder)
 {
@@ -54,8 +54,9 @@ FailureMessage failureMessage(const Outcome& outcome, const std::filesystem::pat
     if (message.title.isEmpty())
         return message;
     const bool saidAlready = outcome.cause == Cause::NoSuchFile
-                             && (outcome.problem == Problem::DatabaseMissing || outcome.problem == Problem::ResultChanged);
+                             && (outcome.problem == Problem::DatabaseMissing || outcome.problem == Problem::ResultChanged
+                                 || outcome.problem == Problem::MapMissing);
     if (outcome.cause != Cause::None && !saidAlready)
-        message.text += design::text::qt(design::text::causeFollows).arg(causeText(outcome));
+        message.text += design::text::qt(design::text::causeFollows).arg(causeText(outcome.cause, outcome.code));
     return message;
 }

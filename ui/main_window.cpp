@@ -90,7 +90,7 @@ MainWindow::MainWindow(std::filesystem::path workFolder, QWidget* parent)
 
     recordActions = new RecordActions(*this, folder,
                                       {[this] { return recordShown ? &currentRecord : nullptr; },
-                                       [this] { return listPlaces(); },
+                                       [this]() -> const ResultFile& { return listModel->file(); },
                                        [this](const QString& title, const QString& text) { showMessage(title, text); },
                                        [this](const Outcome& outcome) { showFailure(outcome); }});
     recordActions->addContextMenu(ui.resultList);
@@ -98,7 +98,7 @@ MainWindow::MainWindow(std::filesystem::path workFolder, QWidget* parent)
         recordActions->addContextMenu(caption);
     for (QWidget* box : ui.fieldBoxes)
         recordActions->addContextMenu(box);
-    new ListToolTips(*ui.resultList, folder, [this](int row) { return listModel->placeAt(row); });
+    new ListToolTips(*ui.resultList, [this]() -> const ResultFile& { return listModel->file(); });
 
     startUp();
     ui.placeField->setFocus();
@@ -206,11 +206,7 @@ void MainWindow::showSearchOutcome(SearchOutcome& outcome, const SearchQuery& qu
 
 bool MainWindow::showListing(SearchOutcome& outcome)
 {
-    if (!outcome.listing.outcome.ok()) {
-        showFailure(outcome.listing.outcome);
-        return false;
-    }
-    if (outcome.listing.list.size() == 0) {
+    if (outcome.list.rows() == 0) {
         // The result file was emptied before it could be listed.
         showFailure(resultChanged(folder));
         return false;
@@ -218,7 +214,7 @@ bool MainWindow::showListing(SearchOutcome& outcome)
     setLine(ui.listHeader, fromCp1252(listHeader()));
     {
         const QSignalBlocker noPick(ui.resultList->selectionModel());
-        listModel->setList(std::move(outcome.listing.list), folder);
+        listModel->setFile(std::move(outcome.list));
     }
     hitCount = std::size_t(listModel->rowCount());
     return true;
@@ -228,7 +224,9 @@ void MainWindow::findSimilarPlaces(const SearchQuery& query)
 {
     // Listed in the order the tolerant search wrote them, best first.
     auto job = std::make_unique<SearchJob>(
-        [query, folder = folder](const SearchProgress& progress) { return runSimilarSearch(query, folder, progress); },
+        [query, folder = folder](const SearchProgress& progress, const RecordWritten& written) {
+            return runSimilarSearch(query, folder, progress, written);
+        },
         folder, ListOrder::File);
     startSearch(std::move(job), RunningSearch::Purpose::SimilarPlaces, query);
 }
@@ -254,22 +252,12 @@ void MainWindow::endSimilarSearch()
         search.reset();
 }
 
-std::vector<ResultPlace> MainWindow::listPlaces() const
-{
-    std::vector<ResultPlace> places;
-    for (int row = 0; row < listModel->rowCount(); ++row) {
-        if (const std::optional<ResultPlace> place = listModel->placeAt(row))
-            places.push_back(*place);
-    }
-    return places;
-}
-
 void MainWindow::pickCommand()
 {
     const QModelIndexList selected = ui.resultList->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return;
-    const std::optional<ResultPlace> place = listModel->placeAt(selected.first().row());
+    const std::optional<RecordPlace> place = listModel->file().place(std::size_t(selected.first().row()));
     if (!place)
         return;
 

@@ -23,7 +23,6 @@
 #include "register/parish_record.h"
 #include "search/search_query.h"
 #include "ui/message_presenter.h"
-#include "ui/result_list.h"
 #include "ui/running_search.h"
 #include "ui/window_design.h"
 
@@ -127,8 +126,6 @@ private:
     // A command of the user's own ends the search for similar spellings that
     // follows a search without a match, and waits for it to stop.
     void endSimilarSearch();
-    // Where the records of the list's lines are, top to bottom.
-    std::vector<ortelan::ResultPlace> listPlaces() const;
     // Puts the 13 fields of `currentRecord`, prepared for display, into the
     // value boxes.
     void showCurrentRecord();

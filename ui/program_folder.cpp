@@ -1,6 +1,7 @@
 #include "ui/program_folder.h"
 
 #include "register/register_files.h"
+#include "ui/failure_message.h"
 #include "ui/message_presenter.h"
 #include "ui/text_conversion.h"
 #include "ui/window_texts.h"
@@ -12,19 +13,9 @@
 #include <QStandardPaths>
 
 namespace fs = std::filesystem;
+using namespace ortelan;
 
 namespace {
-
-fs::path toPath(const QString& path)
-{
-    if (path.isEmpty())
-        return {};
-#ifdef _WIN32
-    return fs::path(QDir::toNativeSeparators(path).toStdWString());
-#else
-    return fs::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 // Where the installation puts the demonstration database, relative to the
 // program's own folder.
@@ -66,12 +57,16 @@ void nameApplication()
 
 fs::path installedDemoDatabase(const QString& programFolder)
 {
+    return installedDataFile(programFolder, QString::fromLatin1(ortelan::databaseFileName));
+}
+
+fs::path installedDataFile(const QString& programFolder, const QString& name)
+{
     const QDir folder(programFolder);
-    const QString name = QString::fromLatin1(ortelan::databaseFileName);
     for (const QString& place : {installedDataFolder(), QStringLiteral(".")}) {
         const QString file = QDir::cleanPath(folder.absoluteFilePath(place + QLatin1Char('/') + name));
         if (QFile::exists(file))
-            return toPath(file);
+            return filePath(file);
     }
     return {};
 }
@@ -80,9 +75,9 @@ FolderPlaces systemFolderPlaces(const QStringList& arguments)
 {
     FolderPlaces places;
     if (arguments.size() > 1)
-        places.commandLine = toPath(arguments.at(1));
-    places.workingDirectory = toPath(QDir::currentPath());
-    places.userData = toPath(userDataFolder());
+        places.commandLine = filePath(arguments.at(1));
+    places.workingDirectory = filePath(QDir::currentPath());
+    places.userData = filePath(userDataFolder());
     places.demoDatabase = installedDemoDatabase(QCoreApplication::applicationDirPath());
     return places;
 }
@@ -110,7 +105,7 @@ void reportDataFolder(const DataFolder& chosen, MessagePresenter& messages, QWid
         message = text::qt(text::copyFailed).arg(folder, database);
         break;
     }
-    if (chosen.error)
-        message += text::qt(text::causeFollows).arg(QString::fromLocal8Bit(chosen.error.message()));
+    if (chosen.cause != Cause::None)
+        message += text::qt(text::causeFollows).arg(causeText(chosen.cause, chosen.code));
     messages.show(parent, title, message);
 }

@@ -3,6 +3,7 @@
 #include "register/codepage.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <array>
 
@@ -78,6 +79,17 @@ SearchQuery searchQuery(const QString& placeText, const QString& addition, const
     take(addition, query.addition);
     take(stateText, query.stateText);
     return query;
+}
+
+std::filesystem::path filePath(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+#ifdef _WIN32
+    return std::filesystem::path(QDir::toNativeSeparators(name).toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(name).toStdString());
+#endif
 }
 
 QString pathText(const std::filesystem::path& path)

@@ -29,3 +29,7 @@ ortelan::SearchQuery searchQuery(const QString& placeText, const QString& additi
 
 // A path as the user reads it, with the system's separators.
 QString pathText(const std::filesystem::path& path);
+
+// The path a Qt file name (a dialog's answer, a folder of the system)
+// stands for; an empty name gives an empty path.
+std::filesystem::path filePath(const QString& name);

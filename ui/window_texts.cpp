@@ -33,6 +33,12 @@ constexpr ProblemWording problems[] = {
      "gelöscht und enthält die Orte der Liste nicht mehr. Die Liste ist daher nicht "
      "mehr aktuell und wurde geleert.\n"
      "Bitte starten Sie die Suche noch einmal."},
+    {Problem::MapMissing, "Karte nicht gefunden",
+     "Die Kartendatei %1 ist im Ordner\n%2\nnicht vorhanden; die Karte kann nicht gezeigt werden.\n"
+     "Bitte installieren Sie das Programm neu."},
+    {Problem::MapUnreadable, "Karte nicht lesbar",
+     "Die Kartendatei %1 im Ordner\n%2\nkann nicht gelesen werden; die Karte kann nicht gezeigt werden.\n"
+     "Bitte installieren Sie das Programm neu."},
 };
 
 constexpr CauseWording causes[] = {
@@ -48,6 +54,7 @@ constexpr CauseWording causes[] = {
     {Cause::FileInUse, "Die Datei wird gerade von einem anderen Programm verwendet."},
     {Cause::TooManyOpenFiles, "Es sind zu viele Dateien zugleich geöffnet."},
     {Cause::NotRegularFile, "Das ist keine gewöhnliche Datei, sondern etwa ein Gerät oder eine Pipe."},
+    {Cause::Exists, "Unter diesem Namen liegt schon eine Datei."},
     {Cause::Utf16,
      "Die Datei ist als UTF-16 (Unicode) gespeichert. Bitte speichern Sie sie als "
      "Windows-1252 (ANSI) oder als UTF-8."},

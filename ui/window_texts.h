@@ -179,9 +179,9 @@ inline constexpr const char* folderNotMade =
 inline constexpr const char* copyFailedTitle = "Beispieldatenbank nicht kopiert";
 // %1 the folder, %2 the database's quoted name.
 inline constexpr const char* copyFailed =
-    "Die Beispieldatenbank konnte nicht in den Ordner\n%1\nkopiert werden. Vielleicht "
-    "ist der Datenträger voll oder das Schreiben in diesem Ordner nicht erlaubt.\n"
-    "Bitte schaffen Sie Platz oder legen Sie selbst eine Datenbank %2 in diesen Ordner.";
+    "Die Beispieldatenbank konnte nicht in den Ordner\n%1\nkopiert werden.\n"
+    "Bitte beheben Sie die unten genannte Ursache und starten Sie das Programm noch "
+    "einmal, oder legen Sie selbst eine Datenbank %2 in diesen Ordner.";
 
 // --- The information box: its title (two spaces, the spaced-out word, three
 // spaces) and its three paragraphs.

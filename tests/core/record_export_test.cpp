@@ -86,54 +86,17 @@ TEST(ShownStateName, spellsOutAsTheDetailAreaDoes)
         EXPECT_EQ(shownStateName(code), name) << code;
 }
 
-class ListRecordsTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        folder.write(resultFileName, registerText(result));
-        ResultLines read = readResultLines(folder.path());
-        ASSERT_TRUE(read.outcome.ok());
-        for (const ListLine& line : read.lines)
-            places.push_back(line.place());
-    }
+}  // namespace
 
-    const std::vector<ParishRecord> result{
-        recordOf({"Linz", "Linz(Stadt)", "O\xD6", "1600"}),
-        stPoelten,
-        recordOf({"Linz", "Linz(Stadt)", "O\xD6", "1600"}),
-        quoting,
-    };
-    TestFolder folder;
-    std::vector<ResultPlace> places;  // in file order
-};
+namespace {
 
-TEST_F(ListRecordsTest, givesEachLinesWholeRecordInListOrder)
+TEST(CsvTable, writesRowsOfAnyWidthByTheListsRules)
 {
-    const std::vector<ResultPlace> shown{places[3], places[1], places[2], places[0]};
-    const ListRecords read = readListRecords(shown, folder.path());
-    ASSERT_TRUE(read.outcome.ok());
-    EXPECT_EQ(read.records, (std::vector<ParishRecord>{result[3], result[1], result[2], result[0]}));
-}
-
-TEST_F(ListRecordsTest, refusesAResultFileThatNoLongerHoldsTheList)
-{
-    struct Case {
-        const char* name;
-        std::string fileText;
-    };
-    const std::vector<Case> cases{
-        {"rewritten", registerText({result[0], recordOf({"Graz", "Graz(Stadt)", "Stmk"}), result[2], result[3]})},
-        {"cutShort", registerText({result[0], result[1]})},
-        {"emptied", ""},
-    };
-    for (const Case& c : cases) {
-        folder.write(resultFileName, c.fileText);
-        const ListRecords read = readListRecords(places, folder.path());
-        EXPECT_EQ(read.outcome.problem, Problem::ResultChanged) << c.name;
-        EXPECT_TRUE(read.records.empty()) << c.name;
-    }
-    std::filesystem::remove(folder.path() / resultFileName);
-    EXPECT_FALSE(readListRecords(places, folder.path()).outcome.ok());
+    EXPECT_EQ(csvTable({{"Ort", "km"}, {"St. P\xF6lten", "3,4"}, {"A;B", "say \"x\""}, {"Zeile\r\n2"}}),
+              "\xEF\xBB\xBF" "Ort;km\r\n"
+              "St. P\xC3\xB6lten;3,4\r\n"
+              "\"A;B\";\"say \"\"x\"\"\"\r\n"
+              "\"Zeile\r\n2\"\r\n");
 }
 
 }  // namespace

@@ -50,12 +50,15 @@ void TestSearchJob::cancellingLeavesNoResultFile()
     // The user cancels at a given moment: `job` is set before run() is called.
     SearchJob* job = nullptr;
     bool resultWritten = false;
-    const auto search = [&](const SearchProgress& progress) {
-        SearchRun run = runSearch(query, folder, [&](std::uint64_t read, std::uint64_t total) {
-            if (when == "reading")
-                job->cancel();
-            return progress(read, total);
-        });
+    const auto search = [&](const SearchProgress& progress, const RecordWritten& written) {
+        SearchRun run = runSearch(
+            query, folder,
+            [&](std::uint64_t read, std::uint64_t total) {
+                if (when == "reading")
+                    job->cancel();
+                return progress(read, total);
+            },
+            written);
         resultWritten = QFile::exists(dir.filePath(QStringLiteral("ergebdat.txt")));
         if (when == "listing")
             job->cancel();
@@ -70,7 +73,7 @@ void TestSearchJob::cancellingLeavesNoResultFile()
     QCOMPARE(outcome.cancelled, cancelled);
     QCOMPARE(resultWritten, when != "reading");
     QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("ergebdat.txt"))), !cancelled);
-    QCOMPARE(int(outcome.listing.list.size()), lines);
+    QCOMPARE(int(outcome.list.rows()), lines);
     QVERIFY(outcome.run.outcome.ok());
 }
 
