@@ -23,6 +23,7 @@
 #include "present/record_details.h"
 #include "register/codepage.h"
 #include "register/line_scan.h"
+#include "register/wide_search.h"
 #include "register/parish_record.h"
 #include "register/record_view.h"
 #include "register/register_files.h"
@@ -1016,27 +1017,50 @@ void checkQueryConversion(const SearchQuery& query)
 
 namespace {
 
-// The line scan finds the same lines with the baseline instructions as with
-// the wide ones (the reader uses whichever the processor has), and a common
-// line it finds reads item by item as the same 13 fields.
+// The reader's other searches find the same at every level, from every
+// starting byte over stretches long enough for every level's steps and tails.
+void checkWideSearch(std::string_view bytes)
+{
+    const WideSearch& wide = wideSearch(Instructions::Wide);
+    for (const Instructions level : {Instructions::Baseline, Instructions::Portable}) {
+        const WideSearch& other = wideSearch(level);
+        for (std::size_t from = 0; from < bytes.size(); ++from) {
+            const std::size_t n = std::min<std::size_t>(bytes.size() - from, 300);
+            const char* p = bytes.data() + from;
+            if (wide.findQuote(p, p + n) != other.findQuote(p, p + n)
+                || wide.findLineEnd(p, p + n) != other.findLineEnd(p, p + n)
+                || wide.firstSequence(p, n) != other.firstSequence(p, n))
+                fail("searches over many bytes at once",
+                     "a level differs from the wide one from " + std::to_string(from));
+        }
+    }
+}
+
+// The line scan finds the same lines at every level of instructions (the
+// reader uses whichever the processor has), and a common line it finds reads
+// item by item as the same 13 fields.
 void checkLineScan(std::string_view bytes)
 {
     LineScan wide(bytes.size(), RegisterReader::maxFieldSize, Instructions::Wide);
     LineScan baseline(bytes.size(), RegisterReader::maxFieldSize, Instructions::Baseline);
+    LineScan portable(bytes.size(), RegisterReader::maxFieldSize, Instructions::Portable);
     for (std::size_t from = 0; from < bytes.size(); ++from) {
         if (bytes[from] != '"')
             continue;
         for (const bool inputEnds : {false, true}) {
             CommonLine a;
-            CommonLine b;
             const LineScan::Result found = wide.scan(bytes, from, inputEnds, nullptr, a);
-            const bool same = found == baseline.scan(bytes, from, inputEnds, nullptr, b)
-                              && (found != LineScan::Result::Common
-                                  || (a.begin == b.begin && a.separators == b.separators && a.close == b.close
-                                      && a.end == b.end && a.crLf == b.crLf));
-            if (!same)
-                fail("line scan, baseline and wide instructions", "they differ on the line at " + std::to_string(from)
-                                                                       + (inputEnds ? " (input ends)" : ""));
+            for (LineScan* other : {&baseline, &portable}) {
+                CommonLine b;
+                const bool same = found == other->scan(bytes, from, inputEnds, nullptr, b)
+                                  && (found != LineScan::Result::Common
+                                      || (a.begin == b.begin && a.separators == b.separators && a.close == b.close
+                                          && a.end == b.end && a.crLf == b.crLf));
+                if (!same)
+                    fail(other == &baseline ? "line scan, baseline and wide instructions"
+                                            : "line scan, portable and wide instructions",
+                         "they differ on the line at " + std::to_string(from) + (inputEnds ? " (input ends)" : ""));
+            }
             if (found != LineScan::Result::Common)
                 continue;
             RegisterReader reader;
@@ -1076,6 +1100,7 @@ std::vector<ParishRecord> checkReading(std::string_view bytes, std::size_t odd, 
     checkSeek(bytes, odd, records, offsets);
 
     checkLineScan(bytes);
+    checkWideSearch(bytes);
 
     const std::string copy = written(records);
     expectSameRecords("written and read back, readRecord", records, readReusing(copy, odd));
