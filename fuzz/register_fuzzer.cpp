@@ -22,6 +22,7 @@
 #include "present/list_line.h"
 #include "present/record_details.h"
 #include "register/codepage.h"
+#include "register/federal_states.h"
 #include "register/line_scan.h"
 #include "register/wide_search.h"
 #include "register/parish_record.h"
@@ -336,7 +337,6 @@ constexpr std::string_view microfilmAfterRemark =
 constexpr std::string_view microfilmAlone =
     "Von diesem Ort gibt es auch Mikrofilme von Matriken im Zeitraum 1819 bis 1940 ";
 constexpr std::string_view microfilmClosing = " in den Genealogieforschungsstellen der Velmora zum Auswerten.";
-constexpr std::string_view upperAustria = "O\xD6";
 
 // The remark after the name-index step, and the index note it leaves.
 struct IndexStep {
@@ -359,26 +359,17 @@ ParishRecord refPrepare(ParishRecord record)
 {
     IndexStep step = refIndexStep(record.remark);
     record.remark = step.remark;
-    if (record.state == upperAustria) {
+    if (record.state == upperAustria.code) {
         const std::string note = step.note.substr(0, 52);
         if (record.remark.size() > 3)
             record.remark += std::string(microfilmAfterRemark) + note + std::string(microfilmClosing);
         else if (record.remark.size() < 2)
             record.remark = std::string(microfilmAlone) + note + std::string(microfilmClosing);
     }
-    static const std::array<std::pair<std::string_view, std::string_view>, 8> names{{
-        {"O\xD6", "Oberoesterreich"},
-        {"N\xD6", "Niederoesterreich"},
-        {"Salzb", "Salzburg"},
-        {"Burgl.", "Burgenland"},
-        {"Stmk", "Steiermark"},
-        {"Wien", "Wien"},
-        {"Krnt", "Kaernten"},
-        {"Vorarl", "Vorarlberg"},
-    }};
-    for (const auto& [code, name] : names) {
-        if (record.state == code) {
-            record.state = std::string(name);
+    // The code, or what the state field completes, spelled out.
+    for (const FederalState& state : federalStates) {
+        if (record.state == state.code || record.state == state.completion) {
+            record.state = std::string(state.shownName);
             break;
         }
     }
@@ -972,14 +963,14 @@ void checkRecord(const Input& input, const RecordMatcher& matcher, const ParishR
     for (int variant = 0; variant < 2; ++variant) {
         ParishRecord prepared = record;
         if (variant == 1)
-            prepared.state = std::string(upperAustria);
+            prepared.state = std::string(upperAustria.code);
         const ParishRecord before = prepared;
         prepareRecord(prepared);
         const ParishRecord reference = refPrepare(before);
         if (prepared != reference)
             fail("prepareRecord", "record  " + shown(before) + "\n  gave    " + shown(prepared) + "\n  expected "
                                       + shown(reference));
-        if (before.state == upperAustria) {
+        if (before.state == upperAustria.code) {
             const std::size_t left = refIndexStep(before.remark).remark.size();
             const bool noted = prepared.remark.find("Mikrofilme") != std::string::npos
                                && prepared.remark.ends_with(microfilmClosing);

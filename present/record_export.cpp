@@ -49,11 +49,11 @@ template <typename FieldOf> void appendCsvRow(std::string& out, FieldOf fieldOf)
 
 }  // namespace
 
-std::string recordText(const ParishRecord& shown, const FieldCaptions& captions)
+std::string recordText(const ParishRecord& shown)
 {
     std::string text;
     for (const std::size_t field : shownFieldOrder) {
-        text += captions[field];
+        text += ParishRecord::fields[field].outputCaption;
         text += ':';
         if (!shown.field(field).empty()) {
             text += ' ';
@@ -81,10 +81,10 @@ std::string listText(const std::vector<ParishRecord>& records)
     return text;
 }
 
-std::string listCsv(const std::vector<ParishRecord>& records, const FieldCaptions& captions)
+std::string listCsv(const std::vector<ParishRecord>& records)
 {
     std::string csv(byteOrderMark);
-    appendCsvRow(csv, [&captions](std::size_t field) -> std::string_view { return captions[field]; });
+    appendCsvRow(csv, [](std::size_t field) { return ParishRecord::fields[field].outputCaption; });
     ParishRecord shown;
     for (const ParishRecord& record : records) {
         shown = record;
@@ -100,14 +100,6 @@ std::string csvTable(const std::vector<std::vector<std::string>>& rows)
     for (const std::vector<std::string>& row : rows)
         appendCsvRow(csv, row.size(), [&row](std::size_t i) -> std::string_view { return row[i]; });
     return csv;
-}
-
-std::string shownStateName(std::string_view state)
-{
-    ParishRecord record;
-    record.state = state;
-    prepareRecord(record);
-    return record.state;
 }
 
 }  // namespace ortelan

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "register/federal_states.h"
 #include "register/record_filter.h"
 #include "search/approximate_match.h"
 #include "search/search_query.h"
@@ -76,7 +77,7 @@ private:
     ApproximateMatcher approximate_;
 
     // The forms of every spelling of the state asked for.
-    std::array<std::string, 4> stateForms_;
+    std::array<std::string, FederalState::spellingCount> stateForms_;
     std::size_t stateFormCount_ = 0;
     // States looked at and whether they fitted, so that each state's
     // spelling is compared once: a database holds only a few.

@@ -40,15 +40,6 @@ using namespace ortelan;
 
 namespace {
 
-// The detail area's grid, row by row as the window shows it: four columns
-// (place, district, state; the books; the indexes; marriage files, banns,
-// burial book) of three rows.
-constexpr std::array<std::array<std::size_t, 4>, 3> detailGrid{{
-    {0, 3, 7, 10},
-    {1, 4, 8, 11},
-    {2, 5, 9, 12},
-}};
-
 QString uiText(const char* utf8)
 {
     return QString::fromUtf8(utf8);
@@ -59,21 +50,31 @@ QString html(std::string_view cp1252)
     return fromCp1252(cp1252).toHtmlEscaped();
 }
 
-QString recordHtml(const ParishRecord& shown, const FieldCaptions& captions)
+// A field's output caption and its value, as one cell of the page.
+QString captionedValue(std::size_t field, const ParishRecord& shown)
+{
+    return QStringLiteral("<span style=\"font-size:9pt\">%1</span><br/><b>%2</b>")
+        .arg(html(ParishRecord::fields[field].outputCaption), html(shown.field(field)));
+}
+
+// The record laid out like the detail area: its grid as a table, the wide
+// box's field below it.
+QString recordHtml(const ParishRecord& shown)
 {
     QString text = QStringLiteral("<h3>%1</h3>").arg(uiText(design::text::programCaption).toHtmlEscaped());
     text += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"6\">");
-    for (const auto& row : detailGrid) {
+    for (std::size_t row = 0; row < GridCell::rows; ++row) {
         text += QStringLiteral("<tr>");
-        for (const std::size_t field : row) {
-            text += QStringLiteral("<td width=\"25%\"><span style=\"font-size:9pt\">%1</span><br/><b>%2</b></td>")
-                        .arg(html(captions[field]), html(shown.field(field)));
+        for (std::size_t column = 0; column < GridCell::columns; ++column) {
+            const std::size_t field = fieldAt({column, row});
+            text += QStringLiteral("<td width=\"%1%\">%2</td>")
+                        .arg(100 / GridCell::columns)
+                        .arg(field < ParishRecord::fieldCount ? captionedValue(field, shown) : QString());
         }
         text += QStringLiteral("</tr>");
     }
     text += QStringLiteral("</table>");
-    text += QStringLiteral("<p><span style=\"font-size:9pt\">%1</span><br/><b>%2</b></p>")
-                .arg(html(captions[6]), html(shown.remark));
+    text += QStringLiteral("<p>%1</p>").arg(captionedValue(fieldAt({0, GridCell::wideRow}), shown));
     return text;
 }
 
@@ -186,18 +187,10 @@ bool RecordActions::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-FieldCaptions RecordActions::fieldCaptions()
-{
-    FieldCaptions captions;
-    for (std::size_t field = 0; field < captions.size(); ++field)
-        captions[field] = toCp1252(uiText(design::text::fieldCaptions[field])).value_or(std::string());
-    return captions;
-}
-
 void RecordActions::copyRecord()
 {
     if (const ParishRecord* shown = sources_.shownRecord())
-        QApplication::clipboard()->setText(fromCp1252(recordText(*shown, fieldCaptions())));
+        QApplication::clipboard()->setText(fromCp1252(recordText(*shown)));
 }
 
 bool RecordActions::readList(std::vector<ParishRecord>& records)
@@ -228,7 +221,7 @@ void RecordActions::saveList()
     std::vector<ParishRecord> records;
     if (file.isEmpty() || !readList(records))
         return;
-    const std::string csv = listCsv(records, fieldCaptions());
+    const std::string csv = listCsv(records);
     writeSafely(file, QByteArray(csv.data(), qsizetype(csv.size())));
 }
 
@@ -330,7 +323,7 @@ void RecordActions::writeSafely(const QString& file, const QByteArray& bytes)
                              .arg(QDir::toNativeSeparators(file), causeText(outcome.cause, outcome.code)));
 }
 
-// Lays the record out like the detail area, with the window's captions, and
+// Lays the record out like the detail area, with the fields' output captions, and
 // scales it down where a long remark would need a second page.
 bool RecordActions::paintRecord(QPagedPaintDevice& device, const ParishRecord& shown) const
 {
@@ -338,7 +331,7 @@ bool RecordActions::paintRecord(QPagedPaintDevice& device, const ParishRecord& s
     document.documentLayout()->setPaintDevice(&device);
     document.setDocumentMargin(0);
     document.setDefaultFont(design::font({design::Face::TimesNewRoman, 11, false}));
-    document.setHtml(recordHtml(shown, fieldCaptions()));
+    document.setHtml(recordHtml(shown));
 
     QPainter painter(&device);
     if (!painter.isActive())

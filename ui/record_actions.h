@@ -74,9 +74,6 @@ public:
     // Asks for a file name and saves the shown record there as a PDF file.
     void saveRecordAsPdf();
 
-    // The captions of the 13 fields as the window shows them, in field order.
-    static ortelan::FieldCaptions fieldCaptions();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

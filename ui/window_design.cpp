@@ -1,6 +1,8 @@
 #include "ui/window_design.h"
 
+#include "register/parish_record.h"
 #include "ui/logo_picture.h"
+#include "ui/text_conversion.h"
 #include "ui/window_texts.h"
 #include "ui/wrapping_button.h"
 
@@ -36,17 +38,8 @@ constexpr Align L = Align::Left;
 constexpr Align C = Align::Centre;
 
 using K = Kind;
+using ortelan::GridCell;
 using ortelan::ParishRecord;
-
-// The place of a field in ParishRecord's fields.
-constexpr std::size_t fieldIndex(std::string ParishRecord::*member)
-{
-    for (std::size_t field = 0; field < ParishRecord::fieldCount; ++field) {
-        if (ParishRecord::fields[field] == member)
-            return field;
-    }
-    throw "not a field of ParishRecord";
-}
 
 // The places a control of the table takes in the Controls.
 template <auto member> void at(Controls& controls, QWidget* widget)
@@ -55,36 +48,44 @@ template <auto member> void at(Controls& controls, QWidget* widget)
     controls.*member = qobject_cast<Pointer>(widget);
 }
 
-template <std::string ParishRecord::*member> void fieldCaption(Controls& controls, QWidget* widget)
+// The caption box and the value box of a cell of the detail area (GridCell);
+// which field the cell shows is ParishRecord::fields' to say.
+template <std::size_t column, std::size_t row> constexpr std::size_t fieldIn()
 {
-    controls.fieldCaptions[fieldIndex(member)] = qobject_cast<QLineEdit*>(widget);
+    constexpr std::size_t field = ortelan::fieldAt({column, row});
+    static_assert(field < ParishRecord::fieldCount, "every cell of the detail area shows a field");
+    return field;
 }
 
-template <std::string ParishRecord::*member> void fieldBox(Controls& controls, QWidget* widget)
+template <std::size_t column, std::size_t row> void cellCaption(Controls& controls, QWidget* widget)
 {
-    controls.fieldBoxes[fieldIndex(member)] = widget;
+    controls.fieldCaptions[fieldIn<column, row>()] = qobject_cast<QLineEdit*>(widget);
 }
 
+template <std::size_t column, std::size_t row> void cellBox(Controls& controls, QWidget* widget)
+{
+    controls.fieldBoxes[fieldIn<column, row>()] = widget;
+}
+
+// The wide box below the grid is the remark box, under its caption.
 void remarkCaption(Controls& controls, QWidget* widget)
 {
     at<&Controls::remarkCaption>(controls, widget);
-    fieldCaption<&ParishRecord::remark>(controls, widget);
+    cellCaption<0, GridCell::wideRow>(controls, widget);
 }
 
 void remarkBox(Controls& controls, QWidget* widget)
 {
     at<&Controls::remarkBox>(controls, widget);
-    fieldBox<&ParishRecord::remark>(controls, widget);
+    cellBox<0, GridCell::wideRow>(controls, widget);
 }
 
 namespace t = text;
 constexpr const char* noText = "";
 
-using R = ParishRecord;
-
 // The window, control by control. Positions and sizes in twips; "tab" is the
-// place in the keyboard order. The field captions' texts are those of
-// text::fieldCaptions.
+// place in the keyboard order. The texts of the field captions are
+// ParishRecord::fields' to say.
 // clang-format off
 constexpr std::array<ControlDesign, 43> controlTable{{
     // name       kind                left  top   width height text                      font              align tool tip   tab place
@@ -108,33 +109,33 @@ constexpr std::array<ControlDesign, 43> controlTable{{
     {"Hilfe",    K::Button,          8640, 3480, 1215,  615, t::helpButton,              sans825,          C, noText,    38, at<&Controls::helpButton>},
     {"Ende",     K::Button,          8640, 4200, 1215, 1335, t::exitButton,              sans825Bold,      C, noText,     4, at<&Controls::exitButton>},
     // --- detail area, column 1: place, district, state
-    {"Text1",    K::Caption,          120, 3480, 3495,  285, noText,                     sans825,          L, noText,    12, fieldCaption<&R::place>},
-    {"Text4",    K::Value,            120, 3720, 3495,  375, noText,                     serif1125Bold,    L, noText,    13, fieldBox<&R::place>},
-    {"Text12",   K::Caption,          120, 4200, 3495,  285, noText,                     sans825,          L, noText,    16, fieldCaption<&R::district>},
-    {"Text16",   K::Value,            120, 4440, 3495,  375, noText,                     serif1125Bold,    L, noText,    17, fieldBox<&R::district>},
-    {"Text8",    K::Caption,          120, 4920, 3495,  285, noText,                     sans825,          L, noText,    14, fieldCaption<&R::state>},
-    {"Text9",    K::Value,            120, 5160, 3495,  405, noText,                     serif1125Bold,    L, noText,    15, fieldBox<&R::state>},
+    {"Text1",    K::Caption,          120, 3480, 3495,  285, noText,                     sans825,          L, noText,    12, cellCaption<0, 0>},
+    {"Text4",    K::Value,            120, 3720, 3495,  375, noText,                     serif1125Bold,    L, noText,    13, cellBox<0, 0>},
+    {"Text12",   K::Caption,          120, 4200, 3495,  285, noText,                     sans825,          L, noText,    16, cellCaption<0, 1>},
+    {"Text16",   K::Value,            120, 4440, 3495,  375, noText,                     serif1125Bold,    L, noText,    17, cellBox<0, 1>},
+    {"Text8",    K::Caption,          120, 4920, 3495,  285, noText,                     sans825,          L, noText,    14, cellCaption<0, 2>},
+    {"Text9",    K::Value,            120, 5160, 3495,  405, noText,                     serif1125Bold,    L, noText,    15, cellBox<0, 2>},
     // --- column 2: books
-    {"Text2",    K::EditableCaption, 3720, 3480, 1575,  285, noText,                     sans825,          L, noText,    20, fieldCaption<&R::baptismBooks>},
-    {"Text19",   K::Value,           3720, 3720, 1575,  375, noText,                     courier12Bold,    C, noText,    21, fieldBox<&R::baptismBooks>},
-    {"Text20",   K::Caption,         3720, 4200, 1575,  285, noText,                     sans825,          L, noText,    22, fieldCaption<&R::marriageBooks>},
-    {"Text21",   K::Value,           3720, 4440, 1575,  375, noText,                     courier12Bold,    C, noText,    23, fieldBox<&R::marriageBooks>},
-    {"Text22",   K::Caption,         3720, 4920, 1575,  285, noText,                     sans825,          L, noText,    24, fieldCaption<&R::deathBooks>},
-    {"Text23",   K::Value,           3720, 5160, 1575,  375, noText,                     courier12Bold,    C, noText,    25, fieldBox<&R::deathBooks>},
+    {"Text2",    K::EditableCaption, 3720, 3480, 1575,  285, noText,                     sans825,          L, noText,    20, cellCaption<1, 0>},
+    {"Text19",   K::Value,           3720, 3720, 1575,  375, noText,                     courier12Bold,    C, noText,    21, cellBox<1, 0>},
+    {"Text20",   K::Caption,         3720, 4200, 1575,  285, noText,                     sans825,          L, noText,    22, cellCaption<1, 1>},
+    {"Text21",   K::Value,           3720, 4440, 1575,  375, noText,                     courier12Bold,    C, noText,    23, cellBox<1, 1>},
+    {"Text22",   K::Caption,         3720, 4920, 1575,  285, noText,                     sans825,          L, noText,    24, cellCaption<1, 2>},
+    {"Text23",   K::Value,           3720, 5160, 1575,  375, noText,                     courier12Bold,    C, noText,    25, cellBox<1, 2>},
     // --- column 3: indexes
-    {"Text30",   K::Caption,         5400, 3480, 1575,  285, noText,                     sans825,          L, noText,    32, fieldCaption<&R::baptismIndex>},
-    {"Text31",   K::Value,           5400, 3720, 1575,  375, noText,                     courier12Bold,    C, noText,    33, fieldBox<&R::baptismIndex>},
-    {"Text32",   K::Caption,         5400, 4200, 1575,  285, noText,                     sans825,          L, noText,    34, fieldCaption<&R::marriageIndex>},
-    {"Text33",   K::Value,           5400, 4440, 1575,  375, noText,                     courier12Bold,    C, noText,    35, fieldBox<&R::marriageIndex>},
-    {"Text34",   K::Caption,         5400, 4920, 1575,  285, noText,                     sans825,          L, noText,    36, fieldCaption<&R::deathIndex>},
-    {"Text35",   K::Value,           5400, 5160, 1575,  375, noText,                     courier12Bold,    C, noText,    37, fieldBox<&R::deathIndex>},
+    {"Text30",   K::Caption,         5400, 3480, 1575,  285, noText,                     sans825,          L, noText,    32, cellCaption<2, 0>},
+    {"Text31",   K::Value,           5400, 3720, 1575,  375, noText,                     courier12Bold,    C, noText,    33, cellBox<2, 0>},
+    {"Text32",   K::Caption,         5400, 4200, 1575,  285, noText,                     sans825,          L, noText,    34, cellCaption<2, 1>},
+    {"Text33",   K::Value,           5400, 4440, 1575,  375, noText,                     courier12Bold,    C, noText,    35, cellBox<2, 1>},
+    {"Text34",   K::Caption,         5400, 4920, 1575,  285, noText,                     sans825,          L, noText,    36, cellCaption<2, 2>},
+    {"Text35",   K::Value,           5400, 5160, 1575,  375, noText,                     courier12Bold,    C, noText,    37, cellBox<2, 2>},
     // --- column 4: marriage files, banns, burial book
-    {"Text24",   K::Caption,         7080, 3480, 1455,  285, noText,                     sans825,          L, noText,    26, fieldCaption<&R::marriageFiles>},
-    {"Text25",   K::Value,           7080, 3720, 1455,  375, noText,                     courier12Bold,    C, noText,    27, fieldBox<&R::marriageFiles>},
-    {"Text26",   K::Caption,         7080, 4200, 1455,  285, noText,                     sans825,          L, noText,    28, fieldCaption<&R::banns>},
-    {"Text27",   K::Value,           7080, 4440, 1455,  375, noText,                     courier12Bold,    C, noText,    29, fieldBox<&R::banns>},
-    {"Text28",   K::Caption,         7080, 4920, 1455,  285, noText,                     sans825,          L, noText,    30, fieldCaption<&R::burialBook>},
-    {"Text29",   K::Value,           7080, 5160, 1455,  375, noText,                     courier12Bold,    C, noText,    31, fieldBox<&R::burialBook>},
+    {"Text24",   K::Caption,         7080, 3480, 1455,  285, noText,                     sans825,          L, noText,    26, cellCaption<3, 0>},
+    {"Text25",   K::Value,           7080, 3720, 1455,  375, noText,                     courier12Bold,    C, noText,    27, cellBox<3, 0>},
+    {"Text26",   K::Caption,         7080, 4200, 1455,  285, noText,                     sans825,          L, noText,    28, cellCaption<3, 1>},
+    {"Text27",   K::Value,           7080, 4440, 1455,  375, noText,                     courier12Bold,    C, noText,    29, cellBox<3, 1>},
+    {"Text28",   K::Caption,         7080, 4920, 1455,  285, noText,                     sans825,          L, noText,    30, cellCaption<3, 2>},
+    {"Text29",   K::Value,           7080, 5160, 1455,  375, noText,                     courier12Bold,    C, noText,    31, cellBox<3, 2>},
     // --- remark, shown at the bottom though it lies between the books and the indexes in the record
     {"Text17",   K::Caption,          120, 5640, 9735,  285, noText,                     sans825,          L, noText,    18, remarkCaption},
     {"Text18",   K::Remark,           120, 5880, 9735, 1335, noText,                     serif975Bold,     L, noText,    19, remarkBox},
@@ -323,7 +324,7 @@ Controls build(QWidget& window)
         tabOrder[std::size_t(row.tabPosition)] = widget;
     }
     for (std::size_t field = 0; field < ParishRecord::fieldCount; ++field) {
-        made.fieldCaptions[field]->setText(QString::fromUtf8(text::fieldCaptions[field]));
+        made.fieldCaptions[field]->setText(fromCp1252(ParishRecord::fields[field].screenCaption));
         made.fieldCaptions[field]->setCursorPosition(0);
     }
 
@@ -341,7 +342,7 @@ Controls build(QWidget& window)
     nameAfter(made.stateField, made.stateCaption);
     made.resultList->setAccessibleName(QString::fromUtf8(text::listName));
     for (std::size_t field = 0; field < ParishRecord::fieldCount; ++field) {
-        if (field == fieldIndex(&ParishRecord::state))
+        if (field == ortelan::fieldIndex(&ParishRecord::state))
             made.fieldBoxes[field]->setAccessibleName(QString::fromUtf8(text::stateValueName));
         else
             nameAfter(made.fieldBoxes[field], made.fieldCaptions[field]);

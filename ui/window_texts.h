@@ -7,8 +7,9 @@
 // context menu, the file dialogs and the information box. The designed texts
 // are kept exactly as the users have always read them, with their spaces,
 // spellings and line breaks ("\r" is a line break in a message box, as "\n"
-// is). The texts of the records themselves (the state's spelled-out name,
-// the microfilm note) belong to the core.
+// is). The fields' captions belong to the record's table of its fields
+// (ParishRecord::fields), and the texts made from a record (the state's
+// spelled-out name, the microfilm note) to the core.
 
 #include "register/outcome.h"
 
@@ -43,14 +44,6 @@ inline constexpr const char* listTip =
     "Klicken Sie den gewünschten Ort an und Sie erhalten Details in den unteren Feldern.";
 inline constexpr const char* helpButton = "&Hilfe und Anweisung";
 inline constexpr const char* exitButton = "Programm &Beenden";
-
-// The caption box above each field's value box, in record field order. The
-// state's reads "Bundeslandand"; the remark's is "Bemerkung" until the window
-// replaces it with the captions below.
-inline constexpr std::array<const char*, 13> fieldCaptions{
-    "Ort / Pfarre", "Bezirk",       "Bundeslandand", "Taufbücher", "Heiratsbücher",   "Sterbebuch",    "Bemerkung",
-    "Taufindex",    "Heiratsindex", "Sterbeindex",   "Eheakten",   "Eheverkündigung", "Begräbnisbuch",
-};
 
 // What a screen reader calls the list (its caption box becomes the column
 // header after a search) and the state's value box (its caption misspells it).

@@ -14,12 +14,6 @@ using namespace ortelan;
 
 namespace {
 
-// The window's captions, in field order.
-const FieldCaptions captions{
-    "Ort / Pfarre", "Bezirk", "Bundeslandand", "Taufb\xFC" "cher", "Heiratsb\xFC" "cher", "Sterbebuch",
-    "Bemerkung", "Taufindex", "Heiratsindex", "Sterbeindex", "Eheakten", "Eheverk\xFCndigung", "Begr\xE4" "bnisbuch",
-};
-
 const ParishRecord stPoelten = recordOf({"St. P\xF6lten", "Sankt P\xF6lten(Stadt)", "N\xD6", "1600-1900", "1601-1938",
                                          "ab 1650", "Kopien 1784-1850m-i", "1784-1850", "", "-", "fehlt",
                                          "2 Bde.", "1 Bd."});
@@ -30,10 +24,10 @@ TEST(RecordText, givesEveryCaptionWithItsValueAndTheRemarkLast)
 {
     ParishRecord shown = stPoelten;
     prepareRecord(shown);
-    EXPECT_EQ(recordText(shown, captions),
+    EXPECT_EQ(recordText(shown),
               "Ort / Pfarre: St. P\xF6lten\n"
               "Bezirk: Sankt P\xF6lten(Stadt)\n"
-              "Bundeslandand: Niederoesterreich\n"
+              "Bundesland: Niederoesterreich\n"
               "Taufb\xFC" "cher: 1600-1900\n"
               "Heiratsb\xFC" "cher: 1601-1938\n"
               "Sterbebuch: ab 1650\n"
@@ -63,27 +57,18 @@ TEST(ListCsv, opensInASpreadsheetWithGermanSettings)
     const std::string microfilm =
         "Von diesem Ort gibt es auch Mikrofilme von Matriken im Zeitraum 1819 bis 1940  und einen Namensindex "
         "(Kaspar Mulde) von 1784-1850 in den Genealogieforschungsstellen der Velmora zum Auswerten.";
-    EXPECT_EQ(listCsv({stPoelten, quoting}, captions),
+    EXPECT_EQ(listCsv({stPoelten, quoting}),
               "\xEF\xBB\xBF"
-              "Ort / Pfarre;Bezirk;Bundeslandand;Taufbücher;Heiratsbücher;Sterbebuch;Taufindex;Heiratsindex;"
+              "Ort / Pfarre;Bezirk;Bundesland;Taufbücher;Heiratsbücher;Sterbebuch;Taufindex;Heiratsindex;"
               "Sterbeindex;Eheakten;Eheverkündigung;Begräbnisbuch;Bemerkung\r\n"
               "St. Pölten;Sankt Pölten(Stadt);Niederoesterreich;1600-1900;1601-1938;ab 1650;1784-1850;;-;fehlt;"
               "2 Bde.;1 Bd.;Kopien \r\n"
               "\"Markt; Neu\";\"Bezirk \"\"Alt\"\"\";Oberoesterreich;\"Band 1\r\nBand 2\";;;;;;;;;"
               + microfilm + "\r\n");
-    EXPECT_EQ(listCsv({}, captions),
+    EXPECT_EQ(listCsv({}),
               "\xEF\xBB\xBF"
-              "Ort / Pfarre;Bezirk;Bundeslandand;Taufbücher;Heiratsbücher;Sterbebuch;Taufindex;Heiratsindex;"
+              "Ort / Pfarre;Bezirk;Bundesland;Taufbücher;Heiratsbücher;Sterbebuch;Taufindex;Heiratsindex;"
               "Sterbeindex;Eheakten;Eheverkündigung;Begräbnisbuch;Bemerkung\r\n");
-}
-
-TEST(ShownStateName, spellsOutAsTheDetailAreaDoes)
-{
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"O\xD6", "Oberoesterreich"}, {"Krnt", "Kaernten"}, {"Tirol", "Tirol"}, {"Burgl", "Burgl"}, {"", ""},
-    };
-    for (const auto& [code, name] : cases)
-        EXPECT_EQ(shownStateName(code), name) << code;
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ void TestAccessibility::remarkBoxFollowsItsCaption()
     QCOMPARE(accessibleName(g, "Text18"), QStringLiteral("Auswählen der Orte"));
 
     // The caption above the baptism books is the one the user may edit.
-    g.ui().fieldCaptions[fieldIndex(&ParishRecord::baptismBooks)]->setText(QStringLiteral("Taufen"));
+    g.ui().fieldCaptions[ortelan::fieldIndex(&ParishRecord::baptismBooks)]->setText(QStringLiteral("Taufen"));
     QCOMPARE(accessibleName(g, "Text19"), QStringLiteral("Taufen"));
 }
 

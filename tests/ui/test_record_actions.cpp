@@ -33,7 +33,7 @@ namespace {
 const QString polsenzText = QStringLiteral(
     "Ort / Pfarre: Marienkirchen an der Polsenz\n"
     "Bezirk: Eferding\n"
-    "Bundeslandand: Oberoesterreich\n"
+    "Bundesland: Oberoesterreich\n"
     "Taufbücher: 1621-1899\n"
     "Heiratsbücher: 1623-1899\n"
     "Sterbebuch: 1625-1899\n"
@@ -48,7 +48,7 @@ const QString polsenzText = QStringLiteral(
     "Auswerten.\n");
 
 const QByteArray csvHeader =
-    "\xEF\xBB\xBFOrt / Pfarre;Bezirk;Bundeslandand;Taufbücher;Heiratsbücher;Sterbebuch;Taufindex;Heiratsindex;"
+    "\xEF\xBB\xBFOrt / Pfarre;Bezirk;Bundesland;Taufbücher;Heiratsbücher;Sterbebuch;Taufindex;Heiratsindex;"
     "Sterbeindex;Eheakten;Eheverkündigung;Begräbnisbuch;Bemerkung\r\n";
 const QByteArray microfilmOnly =
     "Von diesem Ort gibt es auch Mikrofilme von Matriken im Zeitraum 1819 bis 1940  in den "
@@ -477,11 +477,13 @@ void TestRecordActions::pdfHoldsTheRecordOnOnePage()
     QVERIFY(run(pdfinfo, {file}).contains(QStringLiteral("A4")));
     const QString text = run(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")}).simplified();
     for (const char* part : {"Pfarrmatriken-Suchprogramm für österreichische Pfarren", "Ort / Pfarre", "Öblarn",
-                             "Bezirk", "Liezen", "Bundeslandand", "Steiermark", "Taufbücher", "T1650",
+                             "Bezirk", "Liezen", "Bundesland", "Steiermark", "Taufbücher", "T1650",
                              "Heiratsbücher", "H1651", "Sterbebuch", "S1652", "Taufindex", "TI1784", "Heiratsindex",
                              "HI1785", "Sterbeindex", "SI1786", "Eheakten", "EA1800", "Eheverkündigung", "EV1801",
                              "Begräbnisbuch", "BB1802", "Bemerkung"})
         QVERIFY2(text.contains(QString::fromUtf8(part)), part);
+    // The caption on screen misspells the state; the page does not.
+    QVERIFY(!text.contains(QStringLiteral("Bundeslandand")));
     QVERIFY(text.contains(remark.simplified().right(40)));
 }
 

@@ -167,12 +167,6 @@ QWidget* designed(const MainWindow& window, const QString& name)
     return nullptr;
 }
 
-std::size_t fieldIndex(std::string ParishRecord::*field)
-{
-    const auto& fields = ParishRecord::fields;
-    return std::size_t(std::find(fields.begin(), fields.end(), field) - fields.begin());
-}
-
 QStringList valueBoxTexts(const MainWindow& window)
 {
     QStringList texts;

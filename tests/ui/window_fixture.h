@@ -109,9 +109,6 @@ QString listHeaderText();
 // for tables of cases by design name; nullptr when the design has none.
 QWidget* designed(const MainWindow& window, const QString& name);
 
-// The index of a field among ParishRecord's fields.
-std::size_t fieldIndex(std::string ortelan::ParishRecord::*field);
-
 // The texts the 13 value boxes show, the remark box's included, in field
 // order.
 QStringList valueBoxTexts(const MainWindow& window);
