@@ -21,6 +21,9 @@ struct FederalState {
     std::string_view shownName;
     // The name as it is written in German.
     std::string_view name;
+    // The state's number in Austria's official statistics, which the codes of
+    // its municipalities begin with.
+    char statisticsCode;
 
     static constexpr std::size_t spellingCount = 4;
     // Every way the program knows to write the state, as the tolerant search
@@ -33,22 +36,25 @@ struct FederalState {
 
 // clang-format off
 inline constexpr std::array<FederalState, 9> federalStates{{
-    // code      completion  key   shown name            name
-    {"O\xD6",   "O\xD6",    "o",  "Oberoesterreich",    "Ober\xF6sterreich"},
-    {"N\xD6",   "N\xD6",    "n",  "Niederoesterreich",  "Nieder\xF6sterreich"},
-    {"Salzb",   "Salzb",    "sa", "Salzburg",           "Salzburg"},
-    {"Burgl.",  "Burgl",    "b",  "Burgenland",         "Burgenland"},
-    {"Stmk",    "Stmk",     "st", "Steiermark",         "Steiermark"},
-    {"Wien",    "Wien",     "w",  "Wien",               "Wien"},
-    {"Krnt",    "Krnt",     "k",  "Kaernten",           "K\xE4rnten"},
-    {"Tirol",   "Tirol",    "t",  "Tirol",              "Tirol"},
-    {"Vorarl",  "Vorarl",   "v",  "Vorarlberg",         "Vorarlberg"},
+    // code      completion  key   shown name            name                  statistics
+    {"O\xD6",   "O\xD6",    "o",  "Oberoesterreich",    "Ober\xF6sterreich",   '4'},
+    {"N\xD6",   "N\xD6",    "n",  "Niederoesterreich",  "Nieder\xF6sterreich", '3'},
+    {"Salzb",   "Salzb",    "sa", "Salzburg",           "Salzburg",           '5'},
+    {"Burgl.",  "Burgl",    "b",  "Burgenland",         "Burgenland",         '1'},
+    {"Stmk",    "Stmk",     "st", "Steiermark",         "Steiermark",         '6'},
+    {"Wien",    "Wien",     "w",  "Wien",               "Wien",               '9'},
+    {"Krnt",    "Krnt",     "k",  "Kaernten",           "K\xE4rnten",         '2'},
+    {"Tirol",   "Tirol",    "t",  "Tirol",              "Tirol",              '7'},
+    {"Vorarl",  "Vorarl",   "v",  "Vorarlberg",         "Vorarlberg",         '8'},
 }};
 // clang-format on
 
 // Upper Austria, whose parishes get the note on microfilmed registers.
 inline constexpr const FederalState& upperAustria = federalStates[0];
 static_assert(upperAustria.shownName == "Oberoesterreich");
+// Vienna, whose districts the map knows by number.
+inline constexpr const FederalState& vienna = federalStates[5];
+static_assert(vienna.name == "Wien");
 
 // The state a record's state field stands for: the one whose code or
 // completion it is, exactly (case and all), or nullptr.

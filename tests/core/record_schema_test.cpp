@@ -9,18 +9,28 @@
 #include "present/record_export.h"
 #include "register/codepage.h"
 #include "register/federal_states.h"
+#include "search/map_data.h"
+#include "search/place_locator.h"
 #include "search/similar_search.h"
 #include "test_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 using namespace ortelan;
+
+namespace ortelan {
+void PrintTo(const FederalState& state, std::ostream* os)
+{
+    *os << state.shownName;
+}
+}  // namespace ortelan
 
 namespace {
 
@@ -70,14 +80,17 @@ TEST(FieldTable, copiedRecordAndCsvGiveTheSameFieldsUnderTheSameCaptions)
 TEST(FederalStateTable, listsEachStateOnce)
 {
     std::set<std::string_view> codes, completions, keys, names;
+    std::set<char> statisticsCodes;
     for (const FederalState& state : federalStates) {
         codes.insert(state.code);
         completions.insert(state.completion);
         keys.insert(state.key);
         names.insert(state.shownName);
+        statisticsCodes.insert(state.statisticsCode);
     }
     for (const auto* set : {&codes, &completions, &keys, &names})
         EXPECT_EQ(set->size(), federalStates.size());
+    EXPECT_EQ(statisticsCodes.size(), federalStates.size());
 }
 
 class FederalStates : public testing::TestWithParam<FederalState> {};
@@ -108,6 +121,20 @@ TEST_P(FederalStates, isFoundByTheTolerantSearchUnderEachSpelling)
                 }
             }
         }
+    }
+}
+
+TEST_P(FederalStates, isFoundOnTheMapUnderEachSpelling)
+{
+    static const MapDataLoad load = readMapData(ORTELAN_MAP_FILE);
+    ASSERT_TRUE(load.outcome.ok());
+    const PlaceLocator locator(load.map);
+    const FederalState& state = GetParam();
+    for (const std::string_view spelling : state.spellings()) {
+        const MapPlace at = locator.locate("", "", spelling);
+        ASSERT_EQ(at.level, MapLevel::State) << spelling;
+        EXPECT_EQ(load.map.states[at.state].name, state.name) << spelling;
+        EXPECT_EQ(load.map.states[at.state].code, std::string(1, state.statisticsCode)) << spelling;
     }
 }
 
