@@ -14,7 +14,7 @@ namespace {
 bool concernsDatabase(Problem problem)
 {
     return problem == Problem::DatabaseMissing || problem == Problem::DatabaseUnreadable
-        || problem == Problem::DatabaseReadFailed;
+        || problem == Problem::DatabaseReadFailed || problem == Problem::DatabaseEmpty;
 }
 
 std::filesystem::path absoluteFile(const Outcome& outcome, const std::filesystem::path& folder)

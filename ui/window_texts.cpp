@@ -20,6 +20,11 @@ constexpr ProblemWording problems[] = {
      "Beim Lesen der Datenbank %1 im Ordner\n%2\nist ein Fehler aufgetreten; "
      "die Suche wurde abgebrochen.\n"
      "Bitte prüfen Sie den Datenträger und versuchen Sie es noch einmal."},
+    {Problem::DatabaseEmpty, "Datenbank leer",
+     "Die Datenbank %1 im Ordner\n%2\nist leer: Sie enthält keine einzige Pfarre, "
+     "daher kann keine Suche etwas finden.\n"
+     "Bitte legen Sie eine Datenbank mit Einträgen in diesen Ordner oder wählen Sie "
+     "eine andere Datenbank."},
     {Problem::ResultNotWritable, "Ergebnisdatei nicht schreibbar",
      "Die Ergebnisdatei %1 konnte im Ordner\n%2\nnicht geschrieben werden. "
      "Vielleicht ist der Ordner schreibgeschützt oder der Datenträger voll.\n"

@@ -1,6 +1,7 @@
 #include "register/codepage.h"
 #include "register/register_files.h"
 #include "search/search_run.h"
+#include "search/similar_search.h"
 #include "test_folder.h"
 
 #include <gtest/gtest.h>
@@ -68,14 +69,23 @@ TEST_F(SearchRunTest, writesEveryMatchOnceInDatabaseOrder)
     EXPECT_EQ(folder.read(databaseFileName), registerText(database));
 }
 
-TEST_F(SearchRunTest, anEmptyDatabaseGivesNoHitsAndAnEmptyResult)
+// A database without a record says so instead of finding nothing, for the
+// designed and the tolerant search alike, and an earlier result is gone.
+TEST_F(SearchRunTest, anEmptyDatabaseIsReportedAsEmpty)
 {
-    folder.write(databaseFileName, "\r\n");
-    const SearchRun run = runSearch({"", "", "Wien", MatchMode::Begins}, folder.path());
-    EXPECT_TRUE(run.outcome.ok());
-    EXPECT_EQ(run.hitCount, 0u);
-    EXPECT_TRUE(folder.exists(resultFileName));
-    EXPECT_EQ(folder.read(resultFileName), "");
+    for (const std::string bytes : {"", "\r\n", " \t\r\n\n\r\n"}) {
+        folder.write(databaseFileName, bytes);
+        for (const auto search : {runSearch, runSimilarSearch}) {
+            folder.write(resultFileName, registerText({recordOf({"Alt", "Alt", "Wien"})}));
+            const SearchRun run = search({"wien", "", "", MatchMode::Begins}, folder.path(), {}, {});
+            EXPECT_EQ(run.outcome.problem, Problem::DatabaseEmpty) << testing::PrintToString(bytes);
+            EXPECT_EQ(run.outcome.file, databasePath(folder.path()));
+            EXPECT_EQ(run.hitCount, 0u);
+            EXPECT_FALSE(folder.exists(resultFileName));
+        }
+    }
+    folder.write(databaseFileName, "\r\n" + registerText({recordOf({"Wien", "Wien", "Wien"})}));
+    EXPECT_EQ(runSearch({"wien", "", "", MatchMode::Begins}, folder.path()).hitCount, 1u);
 }
 
 TEST_F(SearchRunTest, failuresAreReportedAndLeaveNoResult)

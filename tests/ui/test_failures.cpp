@@ -112,6 +112,8 @@ void TestFailures::messages_data()
                                          << "velbrin-gesamt.txt" << true << "Lesen der Datei erlaubt";
     QTest::newRow("database read failed") << int(Problem::DatabaseReadFailed) << "Fehler beim Lesen der Datenbank"
                                           << "velbrin-gesamt.txt" << false << "Datenträger";
+    QTest::newRow("database empty") << int(Problem::DatabaseEmpty) << "Datenbank leer"
+                                    << "velbrin-gesamt.txt" << true << "keine einzige Pfarre";
     QTest::newRow("result not writable") << int(Problem::ResultNotWritable) << "Ergebnisdatei nicht schreibbar"
                                          << "ergebdat.txt" << true << "Datenträger voll";
     QTest::newRow("result unreadable") << int(Problem::ResultUnreadable) << "Ergebnisdatei nicht lesbar"
