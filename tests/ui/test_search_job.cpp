@@ -9,9 +9,11 @@
 #include "ui/search_job.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 using namespace ortelan;
 using namespace uitest;
@@ -28,7 +30,7 @@ void TestSearchJob::cancellingLeavesNoResultFile_data()
 {
     QTest::addColumn<QString>("when");
     QTest::addColumn<bool>("cancelled");
-    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("lines");  // in each copy of the test records
 
     QTest::newRow("not cancelled") << "never" << false << 4;
     QTest::newRow("while the database is read") << "reading" << true << 0;
@@ -43,7 +45,14 @@ void TestSearchJob::cancellingLeavesNoResultFile()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    writeDatabase(dir.filePath(QStringLiteral("velbrin-gesamt.txt")), fixtureRecords());
+    // Copies of the test records, so that the database is read in several
+    // blocks and the work can be cancelled between them.
+    constexpr int copies = 300;
+    std::vector<Fields> records;
+    for (int copy = 0; copy < copies; ++copy)
+        records.insert(records.end(), fixtureRecords().begin(), fixtureRecords().end());
+    writeDatabase(dir.filePath(QStringLiteral("velbrin-gesamt.txt")), records);
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("velbrin-gesamt.txt"))).size() > 4 * 65536);
     const std::filesystem::path folder = fsPath(dir.path());
     const SearchQuery query{"marienki", "", "", MatchMode::Begins};
 
@@ -73,7 +82,7 @@ void TestSearchJob::cancellingLeavesNoResultFile()
     QCOMPARE(outcome.cancelled, cancelled);
     QCOMPARE(resultWritten, when != "reading");
     QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("ergebdat.txt"))), !cancelled);
-    QCOMPARE(int(outcome.list.rows()), lines);
+    QCOMPARE(int(outcome.list.rows()), lines * copies);
     QVERIFY(outcome.run.outcome.ok());
 }
 
