@@ -310,8 +310,11 @@ void RecordActions::writeSafely(const QString& file, const QByteArray& bytes)
 {
     // Written whole beside the name and put in its place only when complete,
     // so a failure never leaves a half-written file there.
+    const std::filesystem::path target = filePath(file);
     AtomicFile out;
-    Outcome outcome = out.create(filePath(file), Problem::FileNotWritable);
+    // A device or a pipe under the name is not replaced by the file.
+    Outcome outcome = isSpecialFile(target) ? Outcome::failure(Problem::FileNotWritable, target, Cause::NotRegularFile)
+                                            : out.create(target, Problem::FileNotWritable);
     if (outcome.ok()) {
         out.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
         outcome = out.commit(AtomicFile::Commit::Replace, AtomicFile::Sync::OnDisk);

@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -24,6 +26,10 @@
 
 #include <filesystem>
 #include <memory>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 using namespace uitest;
 using ortelan::ParishRecord;
@@ -127,6 +133,7 @@ private slots:
     void saveKeyInAnInputFieldSavesNothing();
     void savingNeverOverwritesTheProgramsFiles_data();
     void savingNeverOverwritesTheProgramsFiles();
+    void aFailedSaveIsToldAndLeavesNoFile_data();
     void aFailedSaveIsToldAndLeavesNoFile();
     void pdfHoldsTheRecordOnOnePage_data();
     void pdfHoldsTheRecordOnOnePage();
@@ -421,11 +428,42 @@ void TestRecordActions::savingNeverOverwritesTheProgramsFiles()
     QCOMPARE(listTexts(f.ui().resultList).size(), 1);
 }
 
+void TestRecordActions::aFailedSaveIsToldAndLeavesNoFile_data()
+{
+    // What stands in the way: "missing folder" a folder of the path is not
+    // there, "folder" a folder has the name, "pipe" a named pipe has it.
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("because");
+
+    QTest::newRow("missing folder") << "missing folder"
+                                    << "Die Datei oder ein Ordner auf dem Weg zu ihr ist nicht vorhanden.";
+    QTest::newRow("folder") << "folder" << "Unter diesem Namen liegt ein Ordner, keine Datei.";
+#ifndef Q_OS_WIN
+    QTest::newRow("pipe") << "pipe" << "Das ist keine gewöhnliche Datei, sondern etwa ein Gerät oder eine Pipe.";
+#endif
+}
+
+// The message gives the cause in German; nothing is left beside the name,
+// and what stands there stays.
 void TestRecordActions::aFailedSaveIsToldAndLeavesNoFile()
 {
+    QFETCH(QString, obstacle);
+    QFETCH(QString, because);
+
     WindowFixture f;
     search(f, "neukirchen");
-    const QString file = f.file("kein Ordner/Liste.csv");
+    QTemporaryDir where;
+    QVERIFY(where.isValid());
+    QString file = where.filePath(QStringLiteral("Liste.csv"));
+    if (obstacle == QLatin1String("missing folder"))
+        file = where.filePath(QStringLiteral("kein Ordner/Liste.csv"));
+    else if (obstacle == QLatin1String("folder"))
+        QVERIFY(QDir(where.path()).mkdir(QStringLiteral("Liste.csv")));
+#ifndef Q_OS_WIN
+    else if (obstacle == QLatin1String("pipe"))
+        QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+#endif
+    const QStringList before = QDir(where.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     int asked = 0;
     chooseFile(f, file, &asked);
 
@@ -434,11 +472,13 @@ void TestRecordActions::aFailedSaveIsToldAndLeavesNoFile()
     QCOMPARE(f.messages.messages.size(), 1);
     QCOMPARE(f.messages.messages[0].title, QStringLiteral("Datei nicht gespeichert"));
     QVERIFY(f.messages.messages[0].text.startsWith(QStringLiteral("Die Datei „")));
-    // The cause in German.
-    QVERIFY2(f.messages.messages[0].text.endsWith(
-                 QStringLiteral("Die Datei oder ein Ordner auf dem Weg zu ihr ist nicht vorhanden.")),
-             qPrintable(f.messages.messages[0].text));
-    QVERIFY(!QFile::exists(file));
+    QVERIFY2(f.messages.messages[0].text.endsWith(because), qPrintable(f.messages.messages[0].text));
+    QCOMPARE(QDir(where.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             before);
+    if (obstacle == QLatin1String("missing folder"))
+        QVERIFY(!QFile::exists(file));
+    else
+        QVERIFY(!QFileInfo(file).isFile());
 }
 
 void TestRecordActions::pdfHoldsTheRecordOnOnePage_data()
