@@ -69,18 +69,15 @@ int main(int argc, char* argv[])
     if (!QTest::qWaitForWindowExposed(&window))
         return fail("the window did not appear");
 
-    auto* place = window.findChild<QLineEdit*>(QStringLiteral("Text10"));
-    auto* state = window.findChild<QLineEdit*>(QStringLiteral("Text38"));
-    auto* list = window.findChild<QListView*>(QStringLiteral("List1"));
-    auto* search = window.findChild<QPushButton*>(QStringLiteral("Command2"));
-    if (!place || !state || !list || !search)
-        return fail("the window lacks a control");
-
+    const design::Controls& ui = window.controls();
+    QListView* list = ui.resultList;
     const bool map = args.contains(QStringLiteral("--map"));
-    QTest::keyClicks(place, map ? QStringLiteral("kirchberg") : QStringLiteral("st. marienki"));
+    QTest::keyClicks(ui.placeField, map ? QStringLiteral("kirchberg") : QStringLiteral("st. marienki"));
     if (!map)
-        QTest::keyClicks(state, QStringLiteral("o"));
-    QTest::mouseClick(search, Qt::LeftButton);
+        QTest::keyClicks(ui.stateField, QStringLiteral("o"));
+    QTest::mouseClick(ui.searchButton, Qt::LeftButton);
+    if (!QTest::qWaitFor([&window] { return !window.searching(); }, 20000))
+        return fail("the search did not end");
     if (list->model()->rowCount() == 0 || messages.count > 0)
         return fail("the search found nothing");
     int pick = 0;

@@ -2,7 +2,7 @@
 
 #include "present/holding_years.h"
 #include "ui/text_conversion.h"
-#include "ui/window_design.h"
+#include "ui/window_texts.h"
 
 #include <QDate>
 #include <QFontMetricsF>
@@ -12,6 +12,7 @@
 #include <array>
 
 using namespace ortelan;
+namespace text = design::text;
 
 namespace {
 
@@ -26,11 +27,6 @@ const QColor noteColour(90, 90, 90);
 int thisYear()
 {
     return QDate::currentDate().year();
-}
-
-QString uiText(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
 }
 
 qreal rowHeight(const QFontMetricsF& metrics)
@@ -100,7 +96,7 @@ void paintHoldingsTimeline(QPainter& painter, const QRectF& area, const ParishRe
         }
         QString note = fromCp1252(held.text);
         if (held.unnamedGaps)
-            note = uiText(design::text::unnamedGaps);
+            note = text::qt(text::unnamedGaps);
         if (!note.isEmpty()) {
             QFont italic = font;
             italic.setItalic(true);
@@ -136,7 +132,7 @@ void paintHoldingsTimeline(QPainter& painter, const QRectF& area, const ParishRe
 
 HoldingsTimeline::HoldingsTimeline(QWidget* parent) : QWidget(parent)
 {
-    setAccessibleName(uiText(design::text::timelineCaption));
+    setAccessibleName(text::qt(text::timelineCaption));
 }
 
 void HoldingsTimeline::setRecord(const ParishRecord* record)
@@ -159,7 +155,7 @@ void HoldingsTimeline::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), palette().base());
     const QRectF area = QRectF(rect()).adjusted(6, 4, -6, -4);
     if (!record_) {
-        painter.drawText(area, Qt::AlignCenter, uiText(design::text::timelineNothingShown));
+        painter.drawText(area, Qt::AlignCenter, text::qt(text::timelineNothingShown));
         return;
     }
     paintHoldingsTimeline(painter, area, *record_, font());

@@ -1,7 +1,7 @@
 #include "ui/map_view.h"
 
 #include "ui/text_conversion.h"
-#include "ui/window_design.h"
+#include "ui/window_texts.h"
 
 #include <QFocusEvent>
 #include <QHelpEvent>
@@ -15,6 +15,7 @@
 #include <numbers>
 
 using namespace ortelan;
+namespace text = design::text;
 
 namespace {
 
@@ -49,11 +50,6 @@ QPainterPath outlinePath(const std::vector<GeoRing>& outline)
     return path;
 }
 
-QString uiText(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 }  // namespace
 
 const QColor MapView::dotColour(20, 60, 160);
@@ -67,8 +63,8 @@ MapView::MapView(const MapData& map, QWidget* parent) : QWidget(parent), map_(ma
     for (const MapDistrict& district : map.districts)
         districts_.push_back(outlinePath(district.outline));
     setFocusPolicy(Qt::StrongFocus);
-    setToolTip(uiText(design::text::mapTip));
-    setAccessibleName(uiText(design::text::mapTitle));
+    setToolTip(text::qt(text::mapTip));
+    setAccessibleName(text::qt(text::mapTitle));
     layOut();
 }
 
@@ -137,7 +133,7 @@ void MapView::resizeEvent(QResizeEvent*)
 
 QString MapView::dotText(const MapDot& dot) const
 {
-    return uiText(design::text::dotTip).arg(dot.name, dot.district, dot.state);
+    return text::qt(text::dotTip).arg(dot.name, dot.district, dot.state);
 }
 
 void MapView::paintEvent(QPaintEvent*)
@@ -217,7 +213,7 @@ void MapView::paintEvent(QPaintEvent*)
     painter.drawLine(QPointF(margin, baseline), QPointF(margin + barLength, baseline));
     painter.drawLine(QPointF(margin, baseline - 4), QPointF(margin, baseline));
     painter.drawLine(QPointF(margin + barLength, baseline - 4), QPointF(margin + barLength, baseline));
-    painter.drawText(QPointF(margin + barLength + 6, baseline), uiText(design::text::scaleBar).arg(km));
+    painter.drawText(QPointF(margin + barLength + 6, baseline), text::qt(text::scaleBar).arg(km));
     const QString credit = fromCp1252(map_.credit);
     const qreal creditWidth = metrics.horizontalAdvance(credit);
     painter.setPen(QColor(60, 60, 60));

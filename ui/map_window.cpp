@@ -6,7 +6,7 @@
 #include "ui/holdings_timeline.h"
 #include "ui/map_view.h"
 #include "ui/text_conversion.h"
-#include "ui/window_design.h"
+#include "ui/window_texts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -25,13 +25,9 @@
 #include <utility>
 
 using namespace ortelan;
+namespace text = design::text;
 
 namespace {
-
-QString uiText(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 enum NearbyColumn { PlaceColumn, DistrictColumn, DistanceColumn, DirectionColumn, NearbyColumns };
 
@@ -42,7 +38,7 @@ QString kilometres(double km)
 
 QString direction(Compass compass)
 {
-    return uiText(design::text::compassPoints[static_cast<int>(compass)]);
+    return text::qt(text::compassPoints[static_cast<int>(compass)]);
 }
 
 std::string cp1252(const QString& text)
@@ -56,30 +52,30 @@ MapWindow::MapWindow(std::filesystem::path folder, MapData map, Sources sources,
     : QWidget(parent, Qt::Window), folder_(std::move(folder)), map_(std::move(map)), locator_(map_),
       sources_(std::move(sources))
 {
-    setWindowTitle(uiText(design::text::mapTitle));
+    setWindowTitle(text::qt(text::mapTitle));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     view_ = new MapView(map_, this);
-    timelineCaption_ = new QLabel(uiText(design::text::timelineCaption), this);
+    timelineCaption_ = new QLabel(text::qt(text::timelineCaption), this);
     timeline_ = new HoldingsTimeline(this);
     timeline_->setRecord(nullptr);
 
-    auto* nearbyCaption = new QLabel(uiText(design::text::nearbyCaption), this);
+    auto* nearbyCaption = new QLabel(text::qt(text::nearbyCaption), this);
     QFont bold = nearbyCaption->font();
     bold.setBold(true);
     nearbyCaption->setFont(bold);
     timelineCaption_->setFont(bold);
     radius_ = new QComboBox(this);
     for (const int km : nearbyRadiiKm)
-        radius_->addItem(uiText(design::text::radiusChoice).arg(km), km);
+        radius_->addItem(text::qt(text::radiusChoice).arg(km), km);
     radius_->setCurrentIndex(1);
-    auto* radiusLabel = new QLabel(uiText(design::text::nearbyRadius), this);
+    auto* radiusLabel = new QLabel(text::qt(text::nearbyRadius), this);
     radiusLabel->setBuddy(radius_);
 
     nearbyTable_ = new QTableWidget(0, NearbyColumns, this);
-    nearbyTable_->setHorizontalHeaderLabels({uiText(design::text::nearbyPlace), uiText(design::text::nearbyDistrict),
-                                             uiText(design::text::nearbyDistance),
-                                             uiText(design::text::nearbyDirection)});
+    nearbyTable_->setHorizontalHeaderLabels({text::qt(text::nearbyPlace), text::qt(text::nearbyDistrict),
+                                             text::qt(text::nearbyDistance),
+                                             text::qt(text::nearbyDirection)});
     nearbyTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     nearbyTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     nearbyTable_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -90,12 +86,12 @@ MapWindow::MapWindow(std::filesystem::path folder, MapData map, Sources sources,
     nearbyTable_->horizontalHeader()->setSectionResizeMode(DistrictColumn, QHeaderView::Stretch);
     nearbyTable_->horizontalHeader()->setSectionResizeMode(DistanceColumn, QHeaderView::ResizeToContents);
     nearbyTable_->horizontalHeader()->setSectionResizeMode(DirectionColumn, QHeaderView::ResizeToContents);
-    nearbyTable_->setToolTip(uiText(design::text::nearbyTip));
-    nearbyTable_->setAccessibleName(uiText(design::text::nearbyCaption));
+    nearbyTable_->setToolTip(text::qt(text::nearbyTip));
+    nearbyTable_->setAccessibleName(text::qt(text::nearbyCaption));
     nearbyNote_ = new QLabel(this);
     nearbyNote_->setWordWrap(true);
-    save_ = new QPushButton(uiText(design::text::saveNearby), this);
-    save_->setToolTip(uiText(design::text::saveNearbyTip));
+    save_ = new QPushButton(text::qt(text::saveNearby), this);
+    save_->setToolTip(text::qt(text::saveNearbyTip));
     save_->setEnabled(false);
 
     auto* left = new QVBoxLayout;
@@ -205,12 +201,12 @@ void MapWindow::showPlace(const ParishRecord* record)
 {
     timeline_->setRecord(record);
     if (!record) {
-        timelineCaption_->setText(uiText(design::text::timelineCaption));
+        timelineCaption_->setText(text::qt(text::timelineCaption));
         view_->setMark({});
         return;
     }
     const QString name = fromCp1252(record->place);
-    timelineCaption_->setText(uiText(design::text::timelineCaption) + QStringLiteral(" \u2013 ") + name);
+    timelineCaption_->setText(text::qt(text::timelineCaption) + QStringLiteral(" \u2013 ") + name);
     const MapPlace at = locator_.locate(record->place, record->district, record->state);
     MapMark mark;
     mark.label = name;
@@ -220,7 +216,7 @@ void MapWindow::showPlace(const ParishRecord* record)
         mark.district = at.district;
     } else if (at.level == MapLevel::District) {
         mark.district = at.district;
-        mark.label = uiText(design::text::onlyDistrictKnown).arg(name);
+        mark.label = text::qt(text::onlyDistrictKnown).arg(name);
     }
     view_->setMark(std::move(mark));
 }
@@ -243,15 +239,15 @@ void MapWindow::searchNearby()
     nearbyTable_->setRowCount(0);
     save_->setEnabled(false);
     if (!centre_) {
-        nearbyNote_->setText(uiText(design::text::nearbyNothingShown));
+        nearbyNote_->setText(text::qt(text::nearbyNothingShown));
         return;
     }
     const MapPlace at = locator_.locate(centre_->place, centre_->district, centre_->state);
     if (at.level != MapLevel::Municipality) {
-        nearbyNote_->setText(uiText(design::text::nearbyNoPoint));
+        nearbyNote_->setText(text::qt(text::nearbyNoPoint));
         return;
     }
-    nearbyNote_->setText(uiText(design::text::nearbySearching));
+    nearbyNote_->setText(text::qt(text::nearbySearching));
     const double radius = radius_->currentData().toDouble();
     auto search = std::make_shared<NearbySearch>();
     auto cancel = std::make_shared<std::atomic<bool>>(false);
@@ -292,9 +288,9 @@ void MapWindow::nearbyDone(std::shared_ptr<NearbySearch> search, int generation)
         nearbyTable_->setItem(row, DirectionColumn, towards);
     }
     if (nearby_.empty())
-        nearbyNote_->setText(uiText(design::text::nearbyNone));
+        nearbyNote_->setText(text::qt(text::nearbyNone));
     else if (nearby_.size() >= nearbyLimit)
-        nearbyNote_->setText(uiText(design::text::nearbyCut).arg(nearbyLimit));
+        nearbyNote_->setText(text::qt(text::nearbyCut).arg(nearbyLimit));
     else
         nearbyNote_->clear();
     save_->setEnabled(!nearby_.empty());
@@ -312,11 +308,11 @@ void MapWindow::saveNearby()
     if (nearby_.empty() || !centre_)
         return;
     std::vector<std::vector<std::string>> rows;
-    rows.push_back({cp1252(uiText(design::text::nearbyPlace)), cp1252(uiText(design::text::nearbyDistrict)),
-                    cp1252(uiText(design::text::nearbyState)), cp1252(uiText(design::text::nearbyDistance)),
-                    cp1252(uiText(design::text::nearbyDirection))});
+    rows.push_back({cp1252(text::qt(text::nearbyPlace)), cp1252(text::qt(text::nearbyDistrict)),
+                    cp1252(text::qt(text::nearbyState)), cp1252(text::qt(text::nearbyDistance)),
+                    cp1252(text::qt(text::nearbyDirection))});
     for (const NearbyPlace& place : nearby_)
         rows.push_back({place.record.place, place.record.district, std::string(shownStateName(place.record.state)),
                         cp1252(kilometres(place.distanceKm)), cp1252(direction(place.direction))});
-    sources_.saveCsv(uiText(design::text::suggestedNearbyName).arg(fromCp1252(centre_->place)), csvTable(rows));
+    sources_.saveCsv(text::qt(text::suggestedNearbyName).arg(fromCp1252(centre_->place)), csvTable(rows));
 }

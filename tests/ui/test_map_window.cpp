@@ -83,12 +83,12 @@ void useDemonstrationDatabase(WindowFixture& f)
 
 void search(WindowFixture& f, const QString& place, const QString& state = {})
 {
-    f.control<QLineEdit>("Text10")->clear();
-    f.control<QLineEdit>("Text38")->clear();
-    typeText(f.control<QLineEdit>("Text10"), place);
-    typeText(f.control<QLineEdit>("Text38"), state);
-    QTest::keyClick(f.control<QLineEdit>("Text10"), Qt::Key_Return);
-    QCoreApplication::processEvents();
+    f.ui().placeField->clear();
+    f.ui().stateField->clear();
+    typeText(f.ui().placeField, place);
+    typeText(f.ui().stateField, state);
+    QTest::keyClick(f.ui().placeField, Qt::Key_Return);
+    QVERIFY(f.searchEnds());
 }
 
 MapWindow* openMap(WindowFixture& f)
@@ -102,7 +102,7 @@ MapWindow* openMap(WindowFixture& f)
 
 QString shownPlace(const WindowFixture& f)
 {
-    return f.control<QLineEdit>("Text4")->text();
+    return qobject_cast<QLineEdit*>(f.ui().fieldBoxes[0])->text();
 }
 
 // Lets a nearby search that has been started finish.
@@ -204,7 +204,7 @@ void TestMapWindow::clickOnADotPicksThePlaceInTheMainWindow()
     WindowFixture f;
     useDemonstrationDatabase(f);
     search(f, QStringLiteral("kirchberg"));
-    auto* list = f.control<QListView>("List1");
+    auto* list = f.ui().resultList;
     QVERIFY(rowCount(list) > 3);
     MapWindow* map = openMap(f);
     QVERIFY(map);
@@ -268,7 +268,7 @@ void TestMapWindow::followsEverySearchAndPick()
     search(f, QStringLiteral("kirchberg"));
     QVERIFY(map->view().dots().size() > 3);
     QVERIFY(!map->view().mark().dot);
-    QVERIFY(clickRow(f.control<QListView>("List1"), 1));
+    QVERIFY(clickRow(f.ui().resultList, 1));
     QVERIFY(map->view().mark().dot);
     QCOMPARE(map->view().mark().label, shownPlace(f));
     QVERIFY(nearbyListed(*map));
@@ -304,7 +304,7 @@ void TestMapWindow::listsTheParishesNearTheShownOneAndSavesThem()
     QVERIFY(map->nearby().size() > atTen);
 
     const QString saved = f.file("nahe.csv");
-    f.window->findChild<RecordActions*>()->setFileChooser(
+    f.window->actions().setFileChooser(
         [saved](QWidget*, const QString&, const QString& suggested, const QString&) {
             return suggested.endsWith(QStringLiteral("Pfarren bei St. P\u00F6lten.csv")) ? saved : QString();
         });
@@ -370,7 +370,7 @@ void TestMapWindow::aMissingMapIsToldAndNoWindowOpens()
 void TestMapWindow::theContextMenuEntryOpensIt()
 {
     WindowFixture f;
-    std::unique_ptr<QMenu> menu(f.window->findChild<RecordActions*>()->createMenu(f.window.get()));
+    std::unique_ptr<QMenu> menu(f.window->actions().createMenu(f.window.get()));
     QAction* entry = nullptr;
     for (QAction* action : menu->actions())
         if (action->text() == QStringLiteral("Karte"))
@@ -393,9 +393,9 @@ void TestMapWindow::thePdfPageShowsTheBooksOverTimeUnderTheRecord()
     search(f, QStringLiteral("öblarn"));
     QCOMPARE(shownPlace(f), QStringLiteral("Öblarn"));
     const QString file = f.file("Öblarn.pdf");
-    f.window->findChild<RecordActions*>()->setFileChooser(
+    f.window->actions().setFileChooser(
         [file](QWidget*, const QString&, const QString&, const QString&) { return file; });
-    f.window->findChild<RecordActions*>()->saveRecordAsPdf();
+    f.window->actions().saveRecordAsPdf();
     QProcess process;
     process.start(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")});
     QVERIFY(process.waitForFinished(20000));
