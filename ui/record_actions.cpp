@@ -6,6 +6,7 @@
 #include "ui/failure_message.h"
 #include "ui/text_conversion.h"
 #include "ui/window_design.h"
+#include "ui/window_texts.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractTextDocumentLayout>
@@ -44,15 +45,6 @@ QString uiText(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-QString designText(const char* name)
-{
-    for (const design::ControlDesign& row : design::controls()) {
-        if (std::string_view(row.name) == name)
-            return QString::fromUtf8(row.text);
-    }
-    return {};
-}
-
 QString html(std::string_view cp1252)
 {
     return fromCp1252(cp1252).toHtmlEscaped();
@@ -69,7 +61,7 @@ QString captionedValue(std::size_t field, const ParishRecord& shown)
 // box's field below it.
 QString recordHtml(const ParishRecord& shown)
 {
-    QString text = QStringLiteral("<h3>%1</h3>").arg(designText("Text15").toHtmlEscaped());
+    QString text = QStringLiteral("<h3>%1</h3>").arg(uiText(design::text::programCaption).toHtmlEscaped());
     text += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"6\">");
     for (std::size_t row = 0; row < GridCell::rows; ++row) {
         text += QStringLiteral("<tr>");

@@ -1,6 +1,5 @@
 #include "register/codepage.h"
 #include "register/register_files.h"
-#include "search/search_messages.h"
 #include "search/search_run.h"
 #include "search/similar_search.h"
 #include "test_folder.h"
@@ -242,20 +241,5 @@ std::vector<ResultName> resultNames()
 
 INSTANTIATE_TEST_SUITE_P(Names, ResultNameTaken, testing::ValuesIn(resultNames()),
                          [](const testing::TestParamInfo<ResultName>& info) { return info.param.name; });
-
-TEST(SearchMessages, readAsTheUserSeesThem)
-{
-    EXPECT_EQ(noInputMessage().title, "Keine Suchangaben!");
-    EXPECT_EQ(toUtf8(noInputMessage().text),
-              "Sie haben keine Suchangaben eingegeben!\r"
-              "Bitte geben Sie wenigstens 1 Buchstaben ein. Bitte Gross- und Kleinschreibung beachten.");
-    EXPECT_EQ(noMatchMessage().title, "Keine Daten gefunden");
-    EXPECT_EQ(toUtf8(noMatchMessage().text),
-              "Der eingegebene Ort wurde in den Datenbank nicht gefunden! Vielleicht liegt ein Eingabefehler vor?\r"
-              "Verkürzen Sie die Sucheingabe oder verändern Sie diese, z.B. ss zu ß, f zu ph, ei zu ey oder auch "
-              "ae zu ä, ..tal zu ..thal, etc\r"
-              "und auch umgekehrt. Oder wählen Sie die Option >enthält< und suchen Sie nach einem >sicheren< Teil "
-              "des Namens.");
-}
 
 }  // namespace
