@@ -10,15 +10,31 @@ namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
+// Whether a spreadsheet could take a cell for a formula (or a formula's
+// start after a tab or a line break): it begins with "=", "+", "-", "@", a
+// tab or a CR. Such a cell is written with a leading apostrophe, so that the
+// spreadsheet shows it as text. A lone "-", the database's "none", cannot be
+// read as a formula and stays as it is.
+bool mayReadAsFormula(std::string_view value)
+{
+    if (value.empty() || value == "-")
+        return false;
+    const char first = value.front();
+    return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r';
+}
+
 void appendTextField(std::string& out, std::string_view value)
 {
+    if (mayReadAsFormula(value))
+        out += '\'';
     for (const char c : value)
         out += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
 }
 
 void appendCsvField(std::string& out, std::string_view cp1252)
 {
-    const std::string utf8 = toUtf8(cp1252);
+    std::string utf8 = mayReadAsFormula(cp1252) ? "'" : "";
+    utf8 += toUtf8(cp1252);
     if (utf8.find_first_of(";\"\r\n") == std::string::npos) {
         out += utf8;
         return;
@@ -49,11 +65,11 @@ template <typename FieldOf> void appendCsvRow(std::string& out, FieldOf fieldOf)
 
 }  // namespace
 
-std::string recordText(const ParishRecord& shown, const FieldCaptions& captions)
+std::string recordText(const ParishRecord& shown)
 {
     std::string text;
     for (const std::size_t field : shownFieldOrder) {
-        text += captions[field];
+        text += ParishRecord::fields[field].outputCaption;
         text += ':';
         if (!shown.field(field).empty()) {
             text += ' ';
@@ -81,10 +97,10 @@ std::string listText(const std::vector<ParishRecord>& records)
     return text;
 }
 
-std::string listCsv(const std::vector<ParishRecord>& records, const FieldCaptions& captions)
+std::string listCsv(const std::vector<ParishRecord>& records)
 {
     std::string csv(byteOrderMark);
-    appendCsvRow(csv, [&captions](std::size_t field) -> std::string_view { return captions[field]; });
+    appendCsvRow(csv, [](std::size_t field) { return ParishRecord::fields[field].outputCaption; });
     ParishRecord shown;
     for (const ParishRecord& record : records) {
         shown = record;
@@ -100,14 +116,6 @@ std::string csvTable(const std::vector<std::vector<std::string>>& rows)
     for (const std::vector<std::string>& row : rows)
         appendCsvRow(csv, row.size(), [&row](std::size_t i) -> std::string_view { return row[i]; });
     return csv;
-}
-
-std::string shownStateName(std::string_view state)
-{
-    ParishRecord record;
-    record.state = state;
-    prepareRecord(record);
-    return record.state;
 }
 
 }  // namespace ortelan

@@ -1,5 +1,6 @@
 #include "search/place_locator.h"
 
+#include "register/federal_states.h"
 #include "search/similar_search.h"
 
 #include <algorithm>
@@ -9,25 +10,6 @@ namespace ortelan {
 
 namespace {
 
-// The short codes the database writes for each state, by the state's code
-// digit; the names come from the map.
-struct StateCodes {
-    char digit;
-    std::array<std::string_view, 2> codes;
-};
-constexpr std::array<StateCodes, 9> stateCodes{{
-    {'1', {"Burgl", "Burgl."}},
-    {'2', {"Krnt", ""}},
-    {'3', {"N\xD6", ""}},
-    {'4', {"O\xD6", ""}},
-    {'5', {"Salzb", ""}},
-    {'6', {"Stmk", ""}},
-    {'7', {"Tirol", ""}},
-    {'8', {"Vorarl", ""}},
-    {'9', {"Wien", ""}},
-}};
-
-constexpr char viennaDigit = '9';
 const std::string viennaKey = "wien";
 
 bool isKeyCharacter(char c)
@@ -70,12 +52,11 @@ PlaceLocator::PlaceLocator(const MapData& map) : map_(map)
 {
     for (std::size_t s = 0; s < map.states.size(); ++s) {
         states_.emplace(mapNameKey(map.states[s].name), s);
-        for (const StateCodes& row : stateCodes) {
-            if (row.digit != map.states[s].code[0])
+        for (const FederalState& known : federalStates) {
+            if (known.statisticsCode != map.states[s].code[0])
                 continue;
-            for (const std::string_view code : row.codes)
-                if (!code.empty())
-                    states_.emplace(mapNameKey(code), s);
+            for (const std::string_view spelling : known.spellings())
+                states_.emplace(mapNameKey(spelling), s);
         }
     }
     for (std::size_t d = 0; d < map.districts.size(); ++d)
@@ -89,7 +70,7 @@ std::vector<std::string> PlaceLocator::keysOf(std::size_t m) const
 {
     const Municipality& municipality = map_.municipalities[m];
     std::vector<std::string> keys{mapNameKey(municipality.name)};
-    if (municipality.code[0] != viennaDigit)
+    if (municipality.code[0] != vienna.statisticsCode)
         return keys;
     const MapDistrict& district = map_.districtOf(municipality);
     if (keys[0].starts_with(viennaKey) && keys[0].size() > viennaKey.size())
