@@ -36,14 +36,7 @@ const QString pickInstruction = QStringLiteral(
 // Types the inputs and presses the search button.
 void search(WindowFixture& f, const QString& place, const QString& state = {}, const QString& addition = {})
 {
-    f.ui().placeField->clear();
-    f.ui().additionField->clear();
-    f.ui().stateField->clear();
-    typeText(f.ui().placeField, place);
-    typeText(f.ui().additionField, addition);
-    typeText(f.ui().stateField, state);
-    QTest::mouseClick(f.ui().searchButton, Qt::LeftButton);
-    QVERIFY(f.searchEnds());
+    QVERIFY(f.search(place, state, addition));
 }
 
 QStringList emptyBoxes()
@@ -607,6 +600,7 @@ void TestMainWindow::longSearchShowsProgressAndCancels()
     bool sameProgressAfterSecondSearch = false;
     bool shownAtFirst = true;
     QString label;
+    int barMaximum = -1;
     QString cancelText;
     QTimer early;
     early.setSingleShot(true);
@@ -626,6 +620,7 @@ void TestMainWindow::longSearchShowsProgressAndCancels()
         if (!dialog || !dialog->isVisible() || !cancelText.isEmpty())
             return;
         label = dialog->labelText();
+        barMaximum = dialog->maximum();
         for (auto* button : dialog->findChildren<QPushButton*>())
             cancelText = button->text();
         if (how == "button")
@@ -646,6 +641,9 @@ void TestMainWindow::longSearchShowsProgressAndCancels()
         QCOMPARE(cancelText, QStringLiteral("Abbrechen"));
         QVERIFY2(label.startsWith(QStringLiteral("Die Datenbank wird durchsucht")), qPrintable(label));
         QVERIFY2(label.contains(QStringLiteral(" von 68,7 GB gelesen")), qPrintable(label));
+        // The size is known, so the bar shows how much is read, not that
+        // something goes on.
+        QVERIFY(barMaximum > 0);
     }
     QVERIFY(!f.window->searching());
     QVERIFY(progress.isNull());
