@@ -895,11 +895,15 @@ void checkSearchRun(const Input& input, const std::vector<ParishRecord>& records
     }
     std::string converted;
     const Encoding encoding = databaseEncoding(input.database, RegisterReader::defaultEncodingWindow, converted);
+    const std::vector<ParishRecord> database = encoding == Encoding::Utf8 ? refRead(converted) : records;
+    const bool empty = encoding != Encoding::Utf16 && database.empty();
     if (taken == 3) {
-        // The database is opened first: UTF-16 is refused before the result name matters.
+        // The database is opened first: UTF-16 and an empty database are
+        // refused before the result name matters.
         const bool refused = encoding == Encoding::Utf16
                                  ? run.outcome.problem == Problem::DatabaseUnreadable && run.outcome.cause == Cause::Utf16
-                                 : run.outcome.problem == Problem::ResultNotWritable && run.outcome.cause == Cause::IsFolder;
+                             : empty ? run.outcome.problem == Problem::DatabaseEmpty
+                                     : run.outcome.problem == Problem::ResultNotWritable && run.outcome.cause == Cause::IsFolder;
         if (!refused || !std::filesystem::is_directory(result))
             fail("runSearch with a folder under the result name",
                  "problem " + std::to_string(static_cast<int>(run.outcome.problem)) + ", cause "
@@ -912,7 +916,11 @@ void checkSearchRun(const Input& input, const std::vector<ParishRecord>& records
             fail("runSearch on UTF-16", "not refused, or a result file was left");
         return;
     }
-    const std::vector<ParishRecord> database = encoding == Encoding::Utf8 ? refRead(converted) : records;
+    if (empty) {
+        if (run.outcome.problem != Problem::DatabaseEmpty || std::filesystem::exists(std::filesystem::symlink_status(result)))
+            fail("runSearch on an empty database", "not reported as empty, or a result file was left");
+        return;
+    }
     std::string expected;
     std::size_t hits = 0;
     for (const ParishRecord& record : database) {
@@ -1018,8 +1026,8 @@ void checkWideSearch(std::string_view bytes)
         for (std::size_t from = 0; from < bytes.size(); ++from) {
             const std::size_t n = std::min<std::size_t>(bytes.size() - from, 300);
             const char* p = bytes.data() + from;
-            if (wide.findQuote(p, p + n) != other.findQuote(p, p + n)
-                || wide.findLineEnd(p, p + n) != other.findLineEnd(p, p + n)
+            if (findQuote(Instructions::Wide, p, p + n) != findQuote(level, p, p + n)
+                || findLineEnd(Instructions::Wide, p, p + n) != findLineEnd(level, p, p + n)
                 || wide.firstSequence(p, n) != other.firstSequence(p, n))
                 fail("searches over many bytes at once",
                      "a level differs from the wide one from " + std::to_string(from));

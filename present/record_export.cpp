@@ -10,15 +10,31 @@ namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
+// Whether a spreadsheet could take a cell for a formula (or a formula's
+// start after a tab or a line break): it begins with "=", "+", "-", "@", a
+// tab or a CR. Such a cell is written with a leading apostrophe, so that the
+// spreadsheet shows it as text. A lone "-", the database's "none", cannot be
+// read as a formula and stays as it is.
+bool mayReadAsFormula(std::string_view value)
+{
+    if (value.empty() || value == "-")
+        return false;
+    const char first = value.front();
+    return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r';
+}
+
 void appendTextField(std::string& out, std::string_view value)
 {
+    if (mayReadAsFormula(value))
+        out += '\'';
     for (const char c : value)
         out += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
 }
 
 void appendCsvField(std::string& out, std::string_view cp1252)
 {
-    const std::string utf8 = toUtf8(cp1252);
+    std::string utf8 = mayReadAsFormula(cp1252) ? "'" : "";
+    utf8 += toUtf8(cp1252);
     if (utf8.find_first_of(";\"\r\n") == std::string::npos) {
         out += utf8;
         return;

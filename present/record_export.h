@@ -25,7 +25,9 @@ std::string recordText(const ParishRecord& shown);
 // names "Ort", "Bezirk" and "Land", then one line per record with its whole
 // place name, district and state code, separated by tabs (a tab or line
 // break inside a field becomes a space), in the order given; lines end in
-// "\n".
+// "\n". A field a spreadsheet could take for a formula (one that begins
+// with "=", "+", "-", "@", a tab or a CR, other than a lone "-") gets a
+// leading apostrophe, here and in the CSV file.
 std::string listText(const std::vector<ParishRecord>& records);
 
 // The list as a CSV file that a spreadsheet with German settings opens as

@@ -14,6 +14,7 @@ enum class Problem {
     DatabaseMissing,     // the database file is not there
     DatabaseUnreadable,  // it is there but cannot be opened or is no regular file
     DatabaseReadFailed,  // reading it failed part-way
+    DatabaseEmpty,       // it holds no record at all (nothing, or only blank lines)
     ResultNotWritable,   // the result file could not be created or fully written
     ResultUnreadable,    // the result file could not be opened or read back
     ResultChanged,       // the result file no longer holds what the list shows

@@ -18,6 +18,13 @@ Outcome openDatabaseForSearch(RegisterReader& reader, const std::filesystem::pat
         discardResult(folder);
         return opened;
     }
+    // A database without a single record would answer every search with
+    // "nothing found", as if the parish were not in it.
+    if (reader.atEnd()) {
+        Outcome read = reader.close();
+        discardResult(folder);
+        return read.ok() ? Outcome::failure(Problem::DatabaseEmpty, databasePath(folder)) : read;
+    }
     if (progress) {
         std::error_code unknown;
         const std::uintmax_t size = std::filesystem::file_size(databasePath(folder), unknown);

@@ -37,7 +37,8 @@ class RegisterWriter;
 
 // Opens the database in `folder` with `reader` for a search run and, when
 // `progress` is given, makes the reader ask it before each block it reads
-// (`progress` must outlive the reading). On failure the earlier result file
+// (`progress` must outlive the reading). A database that holds no record is
+// a failure too (Problem::DatabaseEmpty). On failure the earlier result file
 // is discarded, as after every failed run, and the outcome says why.
 Outcome openDatabaseForSearch(RegisterReader& reader, const std::filesystem::path& folder,
                               const SearchProgress& progress);

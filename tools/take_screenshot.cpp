@@ -65,16 +65,13 @@ int main(int argc, char* argv[])
     if (!QTest::qWaitForWindowExposed(&window))
         return fail("the window did not appear");
 
-    auto* place = window.findChild<QLineEdit*>(QStringLiteral("Text10"));
-    auto* state = window.findChild<QLineEdit*>(QStringLiteral("Text38"));
-    auto* list = window.findChild<QListView*>(QStringLiteral("List1"));
-    auto* search = window.findChild<QPushButton*>(QStringLiteral("Command2"));
-    if (!place || !state || !list || !search)
-        return fail("the window lacks a control");
-
-    QTest::keyClicks(place, QStringLiteral("st. marienki"));
-    QTest::keyClicks(state, QStringLiteral("o"));
-    QTest::mouseClick(search, Qt::LeftButton);
+    const design::Controls& ui = window.controls();
+    QListView* list = ui.resultList;
+    QTest::keyClicks(ui.placeField, QStringLiteral("st. marienki"));
+    QTest::keyClicks(ui.stateField, QStringLiteral("o"));
+    QTest::mouseClick(ui.searchButton, Qt::LeftButton);
+    if (!QTest::qWaitFor([&window] { return !window.searching(); }, 20000))
+        return fail("the search did not end");
     if (list->model()->rowCount() == 0 || messages.count > 0)
         return fail("the search found nothing");
     const QModelIndex first = list->model()->index(0, 0);

@@ -6,6 +6,7 @@
 #include "ui/failure_message.h"
 #include "ui/text_conversion.h"
 #include "ui/window_design.h"
+#include "ui/window_texts.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractTextDocumentLayout>
@@ -44,15 +45,6 @@ QString uiText(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-QString designText(const char* name)
-{
-    for (const design::ControlDesign& row : design::controls()) {
-        if (std::string_view(row.name) == name)
-            return QString::fromUtf8(row.text);
-    }
-    return {};
-}
-
 QString html(std::string_view cp1252)
 {
     return fromCp1252(cp1252).toHtmlEscaped();
@@ -69,7 +61,7 @@ QString captionedValue(std::size_t field, const ParishRecord& shown)
 // box's field below it.
 QString recordHtml(const ParishRecord& shown)
 {
-    QString text = QStringLiteral("<h3>%1</h3>").arg(designText("Text15").toHtmlEscaped());
+    QString text = QStringLiteral("<h3>%1</h3>").arg(uiText(design::text::programCaption).toHtmlEscaped());
     text += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"6\">");
     for (std::size_t row = 0; row < GridCell::rows; ++row) {
         text += QStringLiteral("<tr>");
@@ -318,8 +310,11 @@ void RecordActions::writeSafely(const QString& file, const QByteArray& bytes)
 {
     // Written whole beside the name and put in its place only when complete,
     // so a failure never leaves a half-written file there.
+    const std::filesystem::path target = filePath(file);
     AtomicFile out;
-    Outcome outcome = out.create(filePath(file), Problem::FileNotWritable);
+    // A device or a pipe under the name is not replaced by the file.
+    Outcome outcome = isSpecialFile(target) ? Outcome::failure(Problem::FileNotWritable, target, Cause::NotRegularFile)
+                                            : out.create(target, Problem::FileNotWritable);
     if (outcome.ok()) {
         out.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
         outcome = out.commit(AtomicFile::Commit::Replace, AtomicFile::Sync::OnDisk);

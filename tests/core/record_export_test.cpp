@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,54 @@ TEST(ListCsv, opensInASpreadsheetWithGermanSettings)
               "Ort / Pfarre;Bezirk;Bundesland;Taufbücher;Heiratsbücher;Sterbebuch;Taufindex;Heiratsindex;"
               "Sterbeindex;Eheakten;Eheverkündigung;Begräbnisbuch;Bemerkung\r\n");
 }
+
+// A field a spreadsheet would take for a formula, as the copied list and
+// the CSV file write it: with a leading apostrophe, so that it stays text.
+struct FormulaCase {
+    const char* name;
+    std::string value;    // Windows-1252
+    std::string listCell; // Windows-1252
+    std::string csvCell;  // UTF-8
+
+    friend void PrintTo(const FormulaCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FormulaCells : public testing::TestWithParam<FormulaCase> {};
+
+TEST_P(FormulaCells, areWrittenAsText)
+{
+    const FormulaCase& c = GetParam();
+    for (const std::size_t field : {std::size_t{0}, std::size_t{1}}) {
+        ParishRecord record = recordOf({"Ort", "Bezirk", "Wien"});
+        record.field(field) = c.value;
+        const std::string listLine = field == 0 ? c.listCell + "\tBezirk\tWien\n" : "Ort\t" + c.listCell + "\tWien\n";
+        EXPECT_EQ(listText({record}), "Ort\tBezirk\tLand\n" + listLine) << field;
+
+        const std::string csv = listCsv({record});
+        const std::string row = csv.substr(csv.find("\r\n") + 2);
+        const std::string csvRow = field == 0 ? c.csvCell + ";Bezirk;Wien;" : "Ort;" + c.csvCell + ";Wien;";
+        EXPECT_EQ(row.substr(0, csvRow.size()), csvRow) << field;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormulaCells,
+    testing::ValuesIn(std::vector<FormulaCase>{
+        {"equals", "=1+1", "'=1+1", "'=1+1"},
+        {"link", "=HYPERLINK(\"http://x.invalid\";\"Matriken\")", "'=HYPERLINK(\"http://x.invalid\";\"Matriken\")",
+         "\"'=HYPERLINK(\"\"http://x.invalid\"\";\"\"Matriken\"\")\""},
+        {"plus", "+43 1 234", "'+43 1 234", "'+43 1 234"},
+        {"minus", "-1+1", "'-1+1", "'-1+1"},
+        {"at", "@SUMME(A1)", "'@SUMME(A1)", "'@SUMME(A1)"},
+        {"tab", "\t=1+1", "' =1+1", "'\t=1+1"},
+        {"carriageReturn", "\r=1+1", "' =1+1", "\"'\r=1+1\""},
+        {"umlautAfter", "=\xC4nderung", "'=\xC4nderung", "'=\xC3\x84nderung"},
+        {"loneDashIsNone", "-", "-", "-"},
+        {"dashInside", "Wien-Hietzing", "Wien-Hietzing", "Wien-Hietzing"},
+        {"spaceFirst", " =1", " =1", " =1"},
+        {"empty", "", "", ""},
+    }),
+    [](const testing::TestParamInfo<FormulaCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -91,7 +91,7 @@ void TestInfoText::paragraphs()
 void TestInfoText::clickOnTheLogoShowsTheBox()
 {
     WindowFixture f;
-    auto* logo = f.control<LogoPicture>("Picture1");
+    auto* logo = f.ui().logo;
     QVERIFY(logo);
 
     QTest::mouseClick(logo, Qt::LeftButton);
