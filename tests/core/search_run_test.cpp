@@ -88,6 +88,28 @@ TEST_F(SearchRunTest, anEmptyDatabaseIsReportedAsEmpty)
     EXPECT_EQ(runSearch({"wien", "", "", MatchMode::Begins}, folder.path()).hitCount, 1u);
 }
 
+// A user's own database under another name, in another folder: read from
+// there, the result written in the working folder, the folder's own
+// database not looked at.
+TEST_F(SearchRunTest, readsADatabaseOfAnyNameAnywhere)
+{
+    TestFolder elsewhere;
+    elsewhere.write("Meine Pfarren.txt", registerText({recordOf({"Wienerwald", "M\xF6" "dling", "N\xD6"})}));
+    folder.write(databaseFileName, registerText({recordOf({"Wien", "Wien", "Wien"})}));
+    const SearchFiles files{folder.path(), elsewhere.path() / "Meine Pfarren.txt"};
+    for (const auto search : {runSearch, runSimilarSearch}) {
+        const SearchRun run = search({"wienerwald", "", "", MatchMode::Begins}, files, {}, {});
+        ASSERT_TRUE(run.outcome.ok());
+        EXPECT_EQ(run.hitCount, 1u);
+        EXPECT_EQ(folder.read(resultFileName), registerText({recordOf({"Wienerwald", "M\xF6" "dling", "N\xD6"})}));
+        EXPECT_EQ(namesIn(elsewhere.path()), std::vector<std::string>{"Meine Pfarren.txt"});
+    }
+    elsewhere.write("Meine Pfarren.txt", "");
+    const SearchRun empty = runSearch({"wien", "", "", MatchMode::Begins}, files);
+    EXPECT_EQ(empty.outcome.problem, Problem::DatabaseEmpty);
+    EXPECT_EQ(empty.outcome.file, files.database);
+}
+
 TEST_F(SearchRunTest, failuresAreReportedAndLeaveNoResult)
 {
     const SearchQuery everything{"", "", "o\xF6", MatchMode::Begins};
