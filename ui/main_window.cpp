@@ -4,6 +4,7 @@
 #include "present/record_details.h"
 #include "present/result_file.h"
 #include "register/register_files.h"
+#include "search/map_data.h"
 #include "search/search_query.h"
 #include "search/search_run.h"
 #include "search/similar_search.h"
@@ -11,6 +12,8 @@
 #include "ui/info_text.h"
 #include "ui/list_tool_tips.h"
 #include "ui/logo_picture.h"
+#include "ui/map_window.h"
+#include "ui/program_folder.h"
 #include "ui/record_actions.h"
 #include "ui/result_list_model.h"
 #include "ui/search_job.h"
@@ -18,6 +21,7 @@
 #include "ui/text_conversion.h"
 #include "ui/window_texts.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QIcon>
@@ -28,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 
 #include <memory>
@@ -99,6 +104,14 @@ MainWindow::MainWindow(std::filesystem::path workFolder, QWidget* parent)
     for (QWidget* box : ui.fieldBoxes)
         recordActions->addContextMenu(box);
     new ListToolTips(*ui.resultList, [this]() -> const ResultFile& { return listModel->file(); });
+    auto* mapEntry = new QAction(text::qt(text::openMap), this);
+    mapEntry->setToolTip(text::qt(text::openMapTip));
+    mapEntry->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    mapEntry->setShortcutContext(Qt::WidgetShortcut);  // shown in the menu; the key is the window's shortcut
+    connect(mapEntry, &QAction::triggered, this, [this] { openMap(); });
+    recordActions->addEntry(mapEntry);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this), &QShortcut::activated, this,
+            [this] { openMap(); });
 
     startUp();
     ui.placeField->setFocus();
@@ -322,6 +335,7 @@ void MainWindow::showCurrentRecord()
     recordShown = true;
     for (std::size_t field = 0; field < ParishRecord::fieldCount; ++field)
         setBoxText(ui.fieldBoxes[field], fromCp1252(currentRecord.field(field)));
+    emit shownRecordChanged();
 }
 
 void MainWindow::resetResultArea()
@@ -335,6 +349,34 @@ void MainWindow::resetResultArea()
     for (QWidget* box : ui.fieldBoxes)
         setBoxText(box, QString());
     setLine(ui.remarkCaption, text::qt(text::remarksCaption));
+    emit shownRecordChanged();
+}
+
+void MainWindow::openMap()
+{
+    if (!mapWindow) {
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        const QString mapName = QString::fromLatin1(mapFileName);
+        std::filesystem::path mapFile = installedDataFile(programFolder, mapName);
+        if (mapFile.empty())
+            mapFile = filePath(programFolder) / mapFileName;
+        MapDataLoad load = readMapData(mapFile);
+        if (!load.outcome.ok()) {
+            const FailureMessage message = failureMessage(load.outcome, folder);
+            showMessage(message.title, message.text);
+            return;
+        }
+        mapWindow = new MapWindow(
+            folder, std::move(load.map),
+            {[this]() -> const ResultFile& { return listModel->file(); },
+             [this] { return recordShown ? &currentRecord : nullptr; },
+             [this](std::size_t row) { ui.resultList->setCurrentIndex(listModel->index(int(row))); },
+             [this](const QString& name, const std::string& csv) { recordActions->saveCsv(name, csv); }},
+            this);
+        connect(listModel, &QAbstractItemModel::modelReset, mapWindow, &MapWindow::followList);
+        connect(this, &MainWindow::shownRecordChanged, mapWindow, &MapWindow::followRecord);
+    }
+    mapWindow->showBeside(*this);
 }
 
 void MainWindow::showFailure(const Outcome& outcome)

@@ -35,6 +35,7 @@
 #include <memory>
 #include <vector>
 
+class MapWindow;
 class QCloseEvent;
 class QProgressDialog;
 class RecordActions;
@@ -76,6 +77,16 @@ public:
     // Replaces what "Programm Beenden" does after deleting the result file;
     // by default it ends the program's event loop.
     void setExitHook(std::function<void()> hook);
+
+    // Opens the map window "Karte" beside this one (Strg+K, and the entry of
+    // the list's and the detail area's context menu), or raises it.
+    void openMap();
+    // The map window once it has been opened; nullptr before.
+    MapWindow* map() const { return mapWindow; }
+
+signals:
+    // The detail area shows another record, or none.
+    void shownRecordChanged();
 
 protected:
     // Closing the window during a search stops the search and waits for it;
@@ -147,6 +158,7 @@ private:
     ResultListModel* listModel = nullptr;  // the lines of List1
     bool recordShown = false;              // the detail area shows currentRecord
     RecordActions* recordActions = nullptr;  // copy, save and print
+    MapWindow* mapWindow = nullptr;          // "Karte", made when first opened
 
     // The searching state: the work of the running search command, its
     // progress and what follows it; nullptr while the window waits for a

@@ -132,6 +132,48 @@ inline constexpr const char* notPrintedTitle = "Nicht gedruckt";
 inline constexpr const char* notPrinted =
     "Die Angaben konnten nicht gedruckt werden. Bitte prüfen Sie den Drucker und versuchen Sie es noch einmal.";
 
+// --- The map window "Karte", beside the main window.
+inline constexpr const char* mapTitle = "Karte";
+inline constexpr const char* openMap = "Karte";
+inline constexpr const char* openMapTip =
+    "Zeigt die Orte der Liste und den unten angezeigten Ort auf einer Karte Österreichs, mit den Pfarren in "
+    "der Nähe und den Jahren der Matriken (Strg+K).";
+inline constexpr const char* mapTip = "Karte der Orte der Liste. Ein Klick auf einen Punkt wählt den Ort in der "
+                                      "Liste aus; mit der Tabulatortaste von Punkt zu Punkt, Eingabetaste wählt aus.";
+// %1 place, %2 district, %3 state.
+inline constexpr const char* dotTip = "%1\nBezirk: %2\nBundesland: %3";
+// %1 kilometres.
+inline constexpr const char* scaleBar = "%1 km";
+inline constexpr const char* nearbyCaption = "Pfarren in der Nähe";
+inline constexpr const char* nearbyRadius = "im Umkreis von";
+// %1 kilometres.
+inline constexpr const char* radiusChoice = "%1 km";
+// The nearby table's columns, and the CSV file's with the state.
+inline constexpr const char* nearbyPlace = "Ort / Pfarre";
+inline constexpr const char* nearbyDistrict = "Bezirk";
+inline constexpr const char* nearbyState = "Bundesland";
+inline constexpr const char* nearbyDistance = "km";
+inline constexpr const char* nearbyDirection = "Richtung";
+inline constexpr const char* nearbyTip = "Ein Klick zeigt den Ort auf der Karte und seine Jahre darunter.";
+inline constexpr const char* saveNearby = "Liste &speichern …";
+inline constexpr const char* saveNearbyTip = "Speichert die Pfarren in der Nähe als CSV-Datei.";
+// %1 the shown place.
+inline constexpr const char* suggestedNearbyName = "Pfarren bei %1.csv";
+inline constexpr const char* nearbySearching = "Die Datenbank wird durchsucht …";
+inline constexpr const char* nearbyNone = "Keine Pfarre der Datenbank liegt so nahe.";
+inline constexpr const char* nearbyNoPoint =
+    "Für den angezeigten Ort ist kein Punkt auf der Karte bekannt; die Entfernungen können nicht gemessen werden.";
+inline constexpr const char* nearbyNothingShown = "Bitte wählen Sie einen Ort aus der Liste.";
+// %1 the number kept.
+inline constexpr const char* nearbyCut = "Nur die nächsten %1 Pfarren sind aufgeführt.";
+// The eight directions, clockwise from north.
+inline constexpr const char* compassPoints[] = {"N", "NO", "O", "SO", "S", "SW", "W", "NW"};
+inline constexpr const char* timelineCaption = "Matriken im Lauf der Zeit";
+inline constexpr const char* timelineNothingShown = "Kein Ort angezeigt.";
+inline constexpr const char* unnamedGaps = "Lücken";
+// %1 the place, when the map knows only its district.
+inline constexpr const char* onlyDistrictKnown = "%1 (nur der Bezirk ist bekannt)";
+
 // --- A file failure the core reported: what failed, for which file and in
 // which folder, and what to do; then, after a blank line, why.
 
@@ -214,7 +256,9 @@ inline constexpr const char* infoParagraphB =
     "aus gedruckten Verzeichnissen der Pfarrmatriken, aus Kirchenarchiven und von "
     "Internetseiten; ein gedrucktes Ortsverzeichnis von Österreich diente zur Kontrolle und "
     "für Korrekturen. Die mitgelieferte Vorführdatenbank enthält echte Orts-, Bezirks- und "
-    "Bundeslandnamen (Statistik Austria, CC BY 4.0), aber frei erfundene Beispielbestände.";
+    "Bundeslandnamen (Statistik Austria, CC BY 4.0), aber frei erfundene Beispielbestände. "
+    "Die Karte zeigt die Grenzen der Bundesländer, Bezirke und Gemeinden mit Stand 2021; "
+    "Grenzen: Statistik Austria, F. Perlot, CC BY 4.0.";
 // Followed by the contact address.
 inline constexpr const char* infoParagraphC =
     "Für die Richtigkeit der Angaben kann nicht garantiert werden. "
