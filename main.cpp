@@ -2,6 +2,7 @@
 #include "ui/main_window.h"
 #include "ui/message_presenter.h"
 #include "ui/program_folder.h"
+#include "ui/qt_translations.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     nameApplication();
+    installQtTranslations(app);
     const DataFolder data = chooseDataFolder(systemFolderPlaces(QCoreApplication::arguments()));
     MainWindow window(data.folder);
     window.show();
