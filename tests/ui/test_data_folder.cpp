@@ -93,6 +93,24 @@ QString found(const fs::path& path, const fs::path& elsewhere)
     return QStringLiteral("something else");
 }
 
+// A path as text with forward slashes and nothing left to simplify, so that
+// paths compare equal whatever separators Windows gave them.
+QString pathText(const fs::path& path)
+{
+    const std::u16string text = path.lexically_normal().generic_u16string();
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+// Whether symbolic links can be made in `folder`: Windows makes them only
+// with a right that users seldom have, Wine not at all.
+bool linksCanBeMade(const fs::path& folder)
+{
+    std::error_code error;
+    fs::create_symlink(folder / "target", folder / "probe-link", error);
+    fs::remove(folder / "probe-link");
+    return !error;
+}
+
 QStringList namesIn(const fs::path& folder)
 {
     QStringList names;
@@ -192,6 +210,9 @@ void TestDataFolder::choice()
     fs::create_directories(working);
     fs::create_directories(named);
     writeFile(root / "afile", "a file");
+    const QStringList links{QStringLiteral("link"), QStringLiteral("dangling")};
+    if ((links.contains(workingDatabase) || links.contains(userDatabase)) && !linksCanBeMade(root))
+        QSKIP("symbolic links cannot be made here");
 
     FolderPlaces places;
     if (!commandLine.isEmpty())
@@ -218,7 +239,7 @@ void TestDataFolder::choice()
     const fs::path expected = source == FolderSource::CommandLine ? root / commandLine.toStdString()
                             : source == FolderSource::WorkingDirectory ? working
                                                                        : user;
-    QCOMPARE(QString::fromStdString(chosen.folder.string()), QString::fromStdString(expected.string()));
+    QCOMPARE(pathText(chosen.folder), pathText(expected));
 
     // The working directory and the user's database are as they were, but
     // for the copy; no partial copy is left anywhere.
@@ -339,10 +360,17 @@ void TestDataFolder::systemPlaces()
     if (commandLine == QLatin1String("-"))
         QVERIFY(!places.commandLine);
     else
-        QCOMPARE(QString::fromStdString(places.commandLine.value_or("-").string()), commandLine);
-    QCOMPARE(QString::fromStdString(places.workingDirectory.string()), QDir::currentPath());
-    QCOMPARE(QString::fromStdString(places.userData.string()),
-             (belowDataHome ? xdg.path() : home.path()) + QLatin1Char('/') + userData);
+        QCOMPARE(pathText(places.commandLine.value_or("-")), commandLine);
+    QCOMPARE(pathText(places.workingDirectory), pathText(fsPath(QDir::currentPath())));
+#ifdef Q_OS_WIN
+    // Windows knows no XDG folders: the data folder is %LOCALAPPDATA%\Ortelan.
+    Q_UNUSED(belowDataHome);
+    Q_UNUSED(userData);
+    const QString expectedUserData = qEnvironmentVariable("LOCALAPPDATA") + QStringLiteral("/Ortelan");
+#else
+    const QString expectedUserData = (belowDataHome ? xdg.path() : home.path()) + QLatin1Char('/') + userData;
+#endif
+    QCOMPARE(pathText(places.userData), pathText(fsPath(expectedUserData)));
 }
 
 void TestDataFolder::installedDatabase_data()
@@ -352,10 +380,17 @@ void TestDataFolder::installedDatabase_data()
     QTest::addColumn<QStringList>("databases");
     QTest::addColumn<QString>("found");
 
-    QTest::newRow("installed in share/ortelan") << QStringList{QStringLiteral("share/ortelan")} << "share/ortelan";
+#ifdef Q_OS_WIN
+    // The Windows installer puts the database beside the program.
+    const QString installed = QStringLiteral("bin");
+    QTest::newRow("share/ortelan is not looked at") << QStringList{QStringLiteral("share/ortelan")} << "";
+#else
+    const QString installed = QStringLiteral("share/ortelan");
+#endif
+    QTest::newRow("installed") << QStringList{installed} << installed;
     QTest::newRow("beside the program, as in a build folder") << QStringList{QStringLiteral("bin")} << "bin";
     QTest::newRow("the installed one first")
-        << QStringList{QStringLiteral("bin"), QStringLiteral("share/ortelan")} << "share/ortelan";
+        << QStringList{QStringLiteral("bin"), QStringLiteral("share/ortelan")} << installed;
     QTest::newRow("none") << QStringList{} << "";
     QTest::newRow("not in the working directory's data") << QStringList{QStringLiteral("data")} << "";
 }
@@ -377,10 +412,9 @@ void TestDataFolder::installedDatabase()
     const fs::path database = installedDemoDatabase(dir.path() + QStringLiteral("/bin"));
 
     if (found.isEmpty())
-        QCOMPARE(QString::fromStdString(database.string()), QString());
+        QCOMPARE(pathText(database), QString());
     else
-        QCOMPARE(QString::fromStdString(database.string()),
-                 QString::fromStdString((root / found.toStdString() / "velbrin-gesamt.txt").string()));
+        QCOMPARE(pathText(database), pathText(root / found.toStdString() / "velbrin-gesamt.txt"));
 }
 
 QTEST_MAIN(TestDataFolder)
