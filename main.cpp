@@ -1,4 +1,3 @@
-#include "ui/data_folder.h"
 #include "ui/main_window.h"
 #include "ui/message_presenter.h"
 #include "ui/program_folder.h"
@@ -11,7 +10,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     nameApplication();
     installQtTranslations(app);
-    const DataFolder data = chooseDataFolder(systemFolderPlaces(QCoreApplication::arguments()));
+    const ortelan::DataFolder data = chooseDataFolder(systemFolderPlaces(QCoreApplication::arguments()));
     MainWindow window(data.folder);
     window.show();
     BoxMessagePresenter boxes;

@@ -68,7 +68,7 @@ RecordLookup readFirstResult(const std::filesystem::path& folder)
     return lookup;
 }
 
-RecordLookup findPickedRecord(const ResultPlace& place, const std::filesystem::path& folder)
+RecordLookup findPickedRecord(const RecordPlace& place, const std::filesystem::path& folder)
 {
     RecordLookup lookup;
     bool found = false;

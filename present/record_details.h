@@ -20,7 +20,7 @@ RecordLookup readFirstResult(const std::filesystem::path& folder = {});
 // Problem::ResultChanged when the result file no longer holds that record at
 // that place (it was deleted, emptied or rewritten since the list was
 // filled), so another parish's data is never shown.
-RecordLookup findPickedRecord(const ResultPlace& place, const std::filesystem::path& folder = {});
+RecordLookup findPickedRecord(const RecordPlace& place, const std::filesystem::path& folder = {});
 inline RecordLookup findPickedRecord(const ListLine& line, const std::filesystem::path& folder = {})
 {
     return findPickedRecord(line.place(), folder);

@@ -1,11 +1,8 @@
 #include "present/record_export.h"
 
+#include "present/list_columns.h"
 #include "present/record_details.h"
-#include "present/result_file.h"
 #include "register/codepage.h"
-
-#include <algorithm>
-#include <numeric>
 
 namespace ortelan {
 
@@ -64,15 +61,18 @@ std::string recordText(const ParishRecord& shown, const FieldCaptions& captions)
 
 std::string listText(const std::vector<ParishRecord>& records)
 {
-    std::string text = "Ort\tBezirk\tLand\n";
-    for (const ParishRecord& record : records) {
-        appendTextField(text, record.place);
-        text += '\t';
-        appendTextField(text, record.district);
-        text += '\t';
-        appendTextField(text, record.state);
+    std::string text;
+    const auto appendLine = [&text](auto valueOf) {
+        for (std::size_t column = 0; column < listColumns.size(); ++column) {
+            if (column > 0)
+                text += '\t';
+            appendTextField(text, valueOf(listColumns[column]));
+        }
         text += '\n';
-    }
+    };
+    appendLine([](const ListColumn& column) { return column.caption; });
+    for (const ParishRecord& record : records)
+        appendLine([&record](const ListColumn& column) { return std::string_view(record.field(column.field)); });
     return text;
 }
 
@@ -95,36 +95,6 @@ std::string shownStateName(std::string_view state)
     record.state = state;
     prepareRecord(record);
     return record.state;
-}
-
-ListRecords readListRecords(std::span<const ResultPlace> places, const std::filesystem::path& folder)
-{
-    // The places in file order, met in turn as the file is read.
-    std::vector<std::size_t> order(places.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(),
-              [&places](std::size_t a, std::size_t b) { return places[a].offset < places[b].offset; });
-
-    ListRecords result;
-    result.records.resize(places.size());
-    std::size_t next = 0;
-    std::size_t found = 0;
-    result.outcome = forEachResult(folder, [&](const RecordView& record, const ResultPlace& at) {
-        while (next < order.size() && places[order[next]].offset < at.offset)
-            ++next;  // no record begins there any more
-        for (; next < order.size() && places[order[next]].offset == at.offset; ++next) {
-            if (places[order[next]].fingerprint == at.fingerprint) {
-                result.records[order[next]] = record.toRecord();
-                ++found;
-            }
-        }
-        return next < order.size();
-    });
-    if (result.outcome.ok() && found != places.size())
-        result.outcome = resultChanged(folder);
-    if (!result.outcome.ok())
-        result.records.clear();
-    return result;
 }
 
 }  // namespace ortelan

@@ -1,13 +1,10 @@
 #pragma once
 
 #include "present/list_line.h"
-#include "register/outcome.h"
 #include "register/parish_record.h"
 
 #include <array>
 #include <cstddef>
-#include <filesystem>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,17 +52,5 @@ std::string listCsv(const std::vector<ParishRecord>& records, const FieldCaption
 // The state as the detail area spells it out ("OÖ" is "Oberoesterreich"); a
 // code without a spelled-out name as it is.
 std::string shownStateName(std::string_view state);
-
-struct ListRecords {
-    Outcome outcome;
-    std::vector<ParishRecord> records;
-};
-
-// The whole record at each of `places` of the result file in `folder`, in the
-// order of `places` (the list's lines, top to bottom), read in one pass
-// through the file. Fails with Problem::ResultChanged when the file no
-// longer holds a line's record where the line says, so an export never
-// carries another parish's data.
-ListRecords readListRecords(std::span<const ResultPlace> places, const std::filesystem::path& folder = {});
 
 }  // namespace ortelan

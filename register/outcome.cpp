@@ -2,15 +2,7 @@
 
 #include <cerrno>
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#endif
+#include "register/windows_api.h"
 
 namespace ortelan {
 
@@ -42,10 +34,24 @@ Cause causeOfErrno(int code)
 #ifdef ETXTBSY
     case ETXTBSY: return Cause::FileInUse;
 #endif
+    case EEXIST: return Cause::Exists;
     case EMFILE:
     case ENFILE: return Cause::TooManyOpenFiles;
     default: return Cause::Other;
     }
+}
+
+Cause causeOf(const std::error_code& error)
+{
+    if (!error)
+        return Cause::None;
+#ifdef _WIN32
+    if (error.category() == std::system_category())
+        return causeOfWindowsError(static_cast<unsigned long>(error.value()));
+#endif
+    if (error.category() == std::generic_category() || error.category() == std::system_category())
+        return causeOfErrno(error.value());
+    return Cause::Other;
 }
 
 #ifdef _WIN32
@@ -74,6 +80,8 @@ Cause causeOfWindowsError(unsigned long code)
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION: return Cause::FileInUse;
     case ERROR_TOO_MANY_OPEN_FILES: return Cause::TooManyOpenFiles;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return Cause::Exists;
     default: return Cause::Other;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <system_error>
 
 namespace ortelan {
 
@@ -16,6 +17,7 @@ enum class Problem {
     ResultNotWritable,   // the result file could not be created or fully written
     ResultUnreadable,    // the result file could not be opened or read back
     ResultChanged,       // the result file no longer holds what the list shows
+    FileNotWritable,     // another file the program writes (a copy, a saved list) could not be made whole
 };
 
 // Why it went wrong, as far as the system said or the program found.
@@ -33,6 +35,7 @@ enum class Cause {
     FileInUse,         // another program holds the file
     TooManyOpenFiles,
     NotRegularFile,    // a device, a pipe or the like stands under the name
+    Exists,            // something has the name already, and is kept
     Utf16,             // the database is saved as UTF-16
     Other,             // another error of the system, known by its code only
 };
@@ -56,6 +59,10 @@ struct Outcome {
 
 // The cause an errno value stands for (Cause::Other for one not named above).
 Cause causeOfErrno(int code);
+
+// The cause a system error of the standard library stands for: an errno
+// value, or on Windows a code of the system itself.
+Cause causeOf(const std::error_code& error);
 
 #ifdef _WIN32
 // The cause a Windows error code (GetLastError) stands for.

@@ -56,4 +56,13 @@ private:
 // A stable 64-bit fingerprint of all 13 fields, used to recognise a record again.
 std::uint64_t fingerprint(const RecordView& record);
 
+// Where a record stands in a file and what it holds: enough to find it again
+// and to notice when the file no longer holds it there.
+struct RecordPlace {
+    std::uint64_t offset = 0;       // of the record's line, in bytes from the file's start
+    std::uint64_t fingerprint = 0;  // of the record's 13 fields
+
+    friend bool operator==(const RecordPlace&, const RecordPlace&) = default;
+};
+
 }  // namespace ortelan

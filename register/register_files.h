@@ -2,8 +2,6 @@
 
 #include "register/outcome.h"
 
-#include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string_view>
 
@@ -33,16 +31,5 @@ void deleteResultFile(const std::filesystem::path& folder = {});
 // that name: after a failed search, so that no earlier result stays behind
 // the emptied list. Failures are ignored.
 void discardResult(const std::filesystem::path& folder = {});
-
-// Opens a file for reading without ever waiting on it (not even on a pipe),
-// and takes its type from the opened file itself, so that nothing can be
-// swapped in between a check and the open. On success `file` is the opened
-// file; else it is left as it was, and the outcome is `missing` when nothing
-// is found under the name and `unreadable` for every other failure, with its
-// cause (a folder or anything else that is no regular file is closed again).
-Outcome openRegularFile(const std::filesystem::path& path, Problem missing, Problem unreadable, std::FILE*& file);
-
-// Positions an opened file at a byte offset from its start; false if it cannot.
-bool seekFile(std::FILE* file, std::uint64_t offset);
 
 }  // namespace ortelan

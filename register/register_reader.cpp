@@ -2,6 +2,7 @@
 
 #include "register/codepage.h"
 #include "register/register_files.h"
+#include "register/safe_open.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "register/atomic_file.h"
 #include "register/outcome.h"
 #include "register/parish_record.h"
 #include "register/record_view.h"
@@ -16,13 +17,11 @@ namespace ortelan {
 // unquoted item, which holds no comma and no line break), so every record the
 // reader produces reads back exactly.
 //
-// A file is never written in place. The records go into a new file that
-// create() makes beside the file's name, exclusively: it never opens a file
-// that is already there and never follows a link. Only close(), once every
-// record is written and the new file closed without a failure, renames it
-// over the name, which replaces the name itself and never what a link there
-// points at. Every other ending removes the new file and leaves whatever
-// stands under the name as it was.
+// A file is never written in place: the records go into an AtomicFile,
+// which close() renames over the name once every record is written, and
+// every other ending removes, leaving whatever stands under the name as it
+// was. The result file is rewritten by every search and deleted when the
+// program ends, so close() does not wait for the disk.
 class RegisterWriter {
 public:
     RegisterWriter();
@@ -40,6 +39,9 @@ public:
 
     // Appends one record as one line. Returns false once writing has failed.
     bool writeRecord(const RecordView& record);
+    // The same, and tells where the record's line begins in the file and
+    // the record's fingerprint.
+    bool writeRecord(const RecordView& record, RecordPlace& written);
 
     // Writes out what is buffered, closes the new file and puts it in place
     // under the file's name. Reports the first failure met since create();
@@ -51,27 +53,13 @@ public:
 
 private:
     bool flushBuffer();
-    void fail(Cause cause, int code);
-    bool closeFile();
-    void removeNewFile();
 
-#ifdef _WIN32
-    void* file_ = nullptr;  // the new file's handle
-#else
-    int file_ = -1;  // the new file's descriptor
-#endif
+    AtomicFile file_;
     std::string* memory_ = nullptr;
-    std::filesystem::path path_;     // the name the file is put under
-    std::filesystem::path newPath_;  // the new file, while there is one
     std::string buffer_;
+    std::uint64_t size_ = 0;  // of everything written since create(), buffered or not
     bool failed_ = false;
-    Cause cause_ = Cause::None;
-    int code_ = 0;
 };
-
-// Whether a file name is one of those the writer gives its new files for a
-// file named `name` (".<name>." and six letters or digits).
-bool isNewFileName(const std::filesystem::path& fileName, std::string_view name);
 
 // Appends the line the writer writes for a record, CR LF included.
 void appendRecordLine(std::string& out, const RecordView& record);

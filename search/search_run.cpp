@@ -27,7 +27,23 @@ Outcome openDatabaseForSearch(RegisterReader& reader, const std::filesystem::pat
     return Outcome::success();
 }
 
-SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folder, const SearchProgress& progress)
+RecordWrite writeResultRecord(RegisterWriter& writer, const RecordView& record, const RecordWritten& written)
+{
+    if (!written)
+        return writer.writeRecord(record) ? RecordWrite::Written : RecordWrite::WriteFailed;
+    RecordPlace place;
+    if (!writer.writeRecord(record, place))
+        return RecordWrite::WriteFailed;
+    return written(record, place) ? RecordWrite::Written : RecordWrite::ListFull;
+}
+
+Outcome listFull(const std::filesystem::path& folder)
+{
+    return Outcome::failure(Problem::ResultNotWritable, resultPath(folder));
+}
+
+SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folder, const SearchProgress& progress,
+                    const RecordWritten& written)
 {
     RegisterReader reader;
     if (Outcome opened = openDatabaseForSearch(reader, folder, progress); !opened.ok())
@@ -42,15 +58,21 @@ SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folde
     const RecordMatcher matcher(query);
     RecordView record;
     std::size_t hitCount = 0;
-    bool writeFailed = false;
+    RecordWrite write = RecordWrite::Written;
     while (reader.nextRecord(record, &matcher)) {
         if (matcher(record)) {
-            if (!writer.writeRecord(record)) {
-                writeFailed = true;
+            write = writeResultRecord(writer, record, written);
+            if (write != RecordWrite::Written)
                 break;
-            }
             ++hitCount;
         }
+    }
+    const bool writeFailed = write == RecordWrite::WriteFailed;
+    if (write == RecordWrite::ListFull) {
+        reader.close();
+        writer.discard();
+        discardResult(folder);
+        return {listFull(folder), 0};
     }
 
     if (reader.stopped()) {
@@ -64,10 +86,10 @@ SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folde
     const Outcome read = reader.close();
     if (!read.ok() && !writeFailed)
         writer.discard();
-    const Outcome written = writer.close();
-    if (!written.ok() || !read.ok()) {
+    const Outcome closed = writer.close();
+    if (!closed.ok() || !read.ok()) {
         discardResult(folder);
-        return {written.ok() ? read : written, 0};
+        return {closed.ok() ? read : closed, 0};
     }
     return {Outcome::success(), hitCount};
 }

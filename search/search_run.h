@@ -1,6 +1,7 @@
 #pragma once
 
 #include "register/outcome.h"
+#include "register/record_view.h"
 #include "search/search_query.h"
 
 #include <cstddef>
@@ -24,7 +25,15 @@ struct SearchRun {
 // cancel the search. Called from the thread that runs the search.
 using SearchProgress = std::function<bool(std::uint64_t bytesRead, std::uint64_t totalBytes)>;
 
+// Told of each record as it is written to the result file, with where its
+// line begins there and its fingerprint, in file order, so that the list is
+// made in the same pass. Answers false when it can take no more; the run
+// then fails as if the file could not be written. The views are valid only
+// during the call. Called from the thread that runs the search.
+using RecordWritten = std::function<bool(const RecordView& record, const RecordPlace& place)>;
+
 class RegisterReader;
+class RegisterWriter;
 
 // Opens the database in `folder` with `reader` for a search run and, when
 // `progress` is given, makes the reader ask it before each block it reads
@@ -40,8 +49,18 @@ Outcome openDatabaseForSearch(RegisterReader& reader, const std::filesystem::pat
 // the run is left, and an earlier result file is deleted (never what a link
 // of its name points at). `progress`, if given, is asked before each block of
 // the database is read; when it cancels, nothing of the run is left, the
-// earlier result file is deleted and the run is marked cancelled.
+// earlier result file is deleted and the run is marked cancelled. `written`,
+// if given, is told of every record written.
 SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folder = {},
-                    const SearchProgress& progress = {});
+                    const SearchProgress& progress = {}, const RecordWritten& written = {});
+
+// How writing one record of a run went.
+enum class RecordWrite { Written, WriteFailed, ListFull };
+
+// Writes one record of a run with `writer` and tells `written` of it.
+RecordWrite writeResultRecord(RegisterWriter& writer, const RecordView& record, const RecordWritten& written);
+
+// The failure of a run whose list could take no more lines.
+Outcome listFull(const std::filesystem::path& folder);
 
 }  // namespace ortelan

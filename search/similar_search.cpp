@@ -1,11 +1,13 @@
 #include "search/similar_search.h"
 
 #include "register/codepage.h"
+#include "register/letter_order.h"
 #include "register/register_files.h"
 #include "register/register_reader.h"
 #include "register/register_writer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -20,24 +22,11 @@ bool isSeparator(char c)
     return c == ' ' || c == '\t' || c == '-' || c == '.';
 }
 
-// A lowered letter with its umlaut taken off; every other character as it is.
-char withoutUmlaut(char lower)
-{
-    switch (static_cast<unsigned char>(lower)) {
-    case 0xE4:
-        return 'a';
-    case 0xF6:
-        return 'o';
-    case 0xFC:
-        return 'u';
-    default:
-        return lower;
-    }
-}
-
+// A letter lowered and without its accents or umlaut, by the letters'
+// order ("Ä" and "á" give "a"); every other character lowered.
 char folded(char c)
 {
-    return withoutUmlaut(lowerChar(c));
+    return baseCharacter(lowerChar(c));
 }
 
 std::uint64_t letterBit(char c)
@@ -45,7 +34,7 @@ std::uint64_t letterBit(char c)
     return std::uint64_t{1} << (static_cast<unsigned char>(c) & 63);
 }
 
-// Each byte lowered, with its umlaut taken off; 0 for a separator.
+// Each byte folded; 0 for a separator.
 std::array<char, 256> makeFoldTable()
 {
     std::array<char, 256> table{};
@@ -75,88 +64,126 @@ std::size_t sanktAt(std::string_view in, std::size_t i)
     return 0;
 }
 
-// Writes the similar form of `in` to `out`, which has room for twice as many
-// characters (a "ß" becomes two), and returns its length. Sets one bit of
-// `letters` for each character class that occurs. A pair of letters that
-// stand for one ("ae", "ph", ...) counts only inside a word.
-std::size_t writeSimilarForm(std::string_view in, char* out, std::uint64_t& letters)
+// What the similar form makes of the byte `c` when `next` follows it in the
+// same word (a separator when `c` ends one or the text), outside the word
+// "Sankt": up to two characters, and how many bytes they stand for. A
+// separator gives none. A pair of letters that stand for one ("ae", "ph",
+// ...) counts only inside a word.
+struct FormStep {
+    std::array<char, 2> out{};
+    std::uint8_t size = 0;
+    std::uint8_t taken = 1;
+};
+
+FormStep formStepOf(unsigned char byte, unsigned char nextByte)
 {
+    const char c = foldTable[byte];
+    const char next = foldTable[nextByte];
+    FormStep step;
+    auto put = [&step](char x) { step.out[step.size++] = x; };
+    switch (static_cast<unsigned char>(c)) {
+    case '\0':
+        break;
+    case 'a':
+        if (next == 'e') {
+            put('a');
+            step.taken = 2;
+        } else if (next == 'i' || next == 'y') {
+            put('e');
+            put('i');
+            step.taken = 2;
+        } else {
+            put('a');
+        }
+        break;
+    case 'e':
+        put('e');
+        if (next == 'i' || next == 'y') {
+            put('i');
+            step.taken = 2;
+        }
+        break;
+    case 'o':
+    case 'u':
+        put(c);
+        if (next == 'e')
+            step.taken = 2;
+        break;
+    case 'p':
+        if (next == 'h') {
+            put('f');
+            step.taken = 2;
+        } else {
+            put('p');
+        }
+        break;
+    case 't':
+        put('t');
+        if (next == 'h')
+            step.taken = 2;
+        break;
+    case sharpS:
+        put('s');
+        put('s');
+        break;
+    default:
+        put(c);
+        break;
+    }
+    return step;
+}
+
+// formStepOf for every pair of bytes, indexed by the first times 256 plus
+// the second: the form of a long place is made at a table look-up a byte.
+const std::vector<FormStep>& formSteps()
+{
+    static const std::vector<FormStep> steps = [] {
+        std::vector<FormStep> table(256 * 256);
+        for (std::size_t pair = 0; pair < table.size(); ++pair)
+            table[pair] = formStepOf(static_cast<unsigned char>(pair >> 8), static_cast<unsigned char>(pair & 0xFF));
+        return table;
+    }();
+    return steps;
+}
+
+// Writes the similar form of `in` to `out`, which has room for twice as many
+// characters (a "ß" becomes two), and returns its length. Every byte is
+// looked up with the one after it, whether or not a pair before has taken
+// it: only a flag waits for the byte before, and the look-ups run ahead.
+std::size_t writeSimilarForm(std::string_view in, char* out)
+{
+    const FormStep* const steps = formSteps().data();
     char* const start = out;
     bool wordStart = true;
-    std::size_t i = 0;
-    while (i < in.size()) {
-        const char c = foldTable[static_cast<unsigned char>(in[i])];
-        if (c == '\0') {
-            wordStart = true;
-            ++i;
-            continue;
-        }
-        if (wordStart && c == 's') {
-            if (const std::size_t taken = sanktAt(in, i)) {
+    bool taken = false;  // the byte is the second of a pair written already
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const auto c = static_cast<unsigned char>(in[i]);
+        if (wordStart & (foldTable[c] == 's')) [[unlikely]] {
+            if (const std::size_t sankt = sanktAt(in, i)) {
                 *out++ = 's';
                 *out++ = 't';
-                i += taken;
+                i += sankt - 1;
                 continue;
             }
         }
-        wordStart = false;
-        std::size_t taken = 1;
-        switch (static_cast<unsigned char>(c)) {
-        case 'a': {
-            const char next = foldAt(in, i + 1);
-            if (next == 'e') {
-                *out++ = 'a';
-                taken = 2;
-            } else if (next == 'i' || next == 'y') {
-                *out++ = 'e';
-                *out++ = 'i';
-                taken = 2;
-            } else {
-                *out++ = 'a';
-            }
-            break;
-        }
-        case 'e': {
-            const char next = foldAt(in, i + 1);
-            *out++ = 'e';
-            if (next == 'i' || next == 'y') {
-                *out++ = 'i';
-                taken = 2;
-            }
-            break;
-        }
-        case 'o':
-        case 'u':
-            *out++ = c;
-            if (foldAt(in, i + 1) == 'e')
-                taken = 2;
-            break;
-        case 'p':
-            if (foldAt(in, i + 1) == 'h') {
-                *out++ = 'f';
-                taken = 2;
-            } else {
-                *out++ = 'p';
-            }
-            break;
-        case 't':
-            *out++ = 't';
-            if (foldAt(in, i + 1) == 'h')
-                taken = 2;
-            break;
-        case sharpS:
-            *out++ = 's';
-            *out++ = 's';
-            break;
-        default:
-            *out++ = c;
-            break;
-        }
-        i += taken;
+        const auto next = i + 1 < in.size() ? static_cast<unsigned char>(in[i + 1]) : static_cast<unsigned char>(' ');
+        const FormStep& step = steps[c * 256u + next];
+        const bool write = !taken;
+        std::memcpy(out, step.out.data(), 2);  // only kept when `out` moves on
+        out += write ? step.size : 0;
+        wordStart = write && step.size == 0;
+        taken = write && step.taken == 2;
     }
-    for (const char* p = start; p != out; ++p)
-        letters |= letterBit(*p);
     return static_cast<std::size_t>(out - start);
+}
+
+// One bit for each character class that occurs in `form`.
+std::uint64_t lettersOf(std::string_view form)
+{
+    std::uint64_t letters = 0;
+    for (const char c : form)
+        letters |= letterBit(c);
+    return letters;
 }
 
 // For each byte, the character classes it can give in a similar form: its
@@ -181,6 +208,9 @@ std::array<std::uint64_t, 256> makeRawLetters()
 
 const std::array<std::uint64_t, 256> rawLetters = makeRawLetters();
 
+// The longest place whose letters are tested before it is compared.
+constexpr std::size_t lettersTestedUpTo = 512;
+
 // Every character class the similar form of `in` can hold, and perhaps more.
 std::uint64_t possibleLetters(std::string_view in)
 {
@@ -199,11 +229,11 @@ bool moreThan(int count, std::uint64_t bits)
 }
 
 // Writes the similar form of `in` into `out`, reusing its storage.
-std::string_view similarFormInto(std::string_view in, std::string& out, std::uint64_t& letters)
+std::string_view similarFormInto(std::string_view in, std::string& out)
 {
     if (out.size() < 2 * in.size())
         out.resize(2 * in.size());
-    return {out.data(), writeSimilarForm(in, out.data(), letters)};
+    return {out.data(), writeSimilarForm(in, out.data())};
 }
 
 // The spellings of each state: its code as the database writes it, as the
@@ -315,8 +345,7 @@ private:
 std::string similarForm(std::string_view cp1252)
 {
     std::string form;
-    std::uint64_t letters = 0;
-    form.resize(similarFormInto(cp1252, form, letters).size());
+    form.resize(similarFormInto(cp1252, form).size());
     return form;
 }
 
@@ -327,7 +356,8 @@ SimilarMatcher::SimilarMatcher(const SearchQuery& query)
     std::string typed = query.addition;
     typed += ' ';
     typed += query.placeText;
-    pattern_ = std::string(similarFormInto(typed, placeForm_, patternLetters_));
+    pattern_ = std::string(similarFormInto(typed, placeForm_));
+    patternLetters_ = lettersOf(pattern_);
     allowed_ = changesAllowedFor(pattern_.size());
     approximate_.setPattern(pattern_);
 
@@ -356,8 +386,7 @@ bool SimilarMatcher::stateFits(std::string_view state) const
     const bool cacheable = state.size() <= verdict.text.size();
     if (cacheable && verdict.size == state.size() && std::equal(state.begin(), state.end(), verdict.text.begin()))
         return verdict.fits;
-    std::uint64_t letters = 0;
-    const std::string_view form = similarFormInto(state, placeForm_, letters);
+    const std::string_view form = similarFormInto(state, placeForm_);
     const auto forms = std::span(stateForms_).first(stateFormCount_);
     const bool fits = std::find(forms.begin(), forms.end(), form) != forms.end();
     if (cacheable) {
@@ -376,18 +405,19 @@ int SimilarMatcher::changes(std::string_view place, std::string_view state) cons
         return unmatched;
     // Each change accounts for at most one letter of the typed name that
     // the place lacks altogether: most places fail this before their
-    // similar form is made.
-    if (moreThan(allowed_, patternLetters_ & ~possibleLetters(place)))
+    // similar form is made. A long place holds nearly every letter, so there
+    // the test would cost two passes over it and spare none.
+    const bool testLetters = place.size() <= lettersTestedUpTo;
+    if (testLetters && moreThan(allowed_, patternLetters_ & ~possibleLetters(place)))
         return unmatched;
-    std::uint64_t letters = 0;
-    const std::string_view form = similarFormInto(place, placeForm_, letters);
-    if (moreThan(allowed_, patternLetters_ & ~letters))
+    const std::string_view form = similarFormInto(place, placeForm_);
+    if (testLetters && moreThan(allowed_, patternLetters_ & ~lettersOf(form)))
         return unmatched;
     return approximate_.fewestChanges(form, allowed_);
 }
 
 SearchRun runSimilarSearch(const SearchQuery& query, const std::filesystem::path& folder,
-                           const SearchProgress& progress)
+                           const SearchProgress& progress, const RecordWritten& written)
 {
     RegisterReader reader;
     if (Outcome opened = openDatabaseForSearch(reader, folder, progress); !opened.ok())
@@ -425,12 +455,18 @@ SearchRun runSimilarSearch(const SearchQuery& query, const std::filesystem::path
     }
     const std::vector<Found>& found = ranking.sorted();
     for (const Found& place : found) {
-        if (!writer.writeRecord(place.record))
+        const RecordWrite write = writeResultRecord(writer, place.record, written);
+        if (write == RecordWrite::ListFull) {
+            writer.discard();
+            discardResult(folder);
+            return {listFull(folder), 0};
+        }
+        if (write == RecordWrite::WriteFailed)
             break;
     }
-    if (Outcome written = writer.close(); !written.ok()) {
+    if (Outcome closed = writer.close(); !closed.ok()) {
         discardResult(folder);
-        return {written, 0};
+        return {closed, 0};
     }
     return {Outcome::success(), found.size()};
 }

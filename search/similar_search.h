@@ -97,6 +97,6 @@ private:
 // as by runSearch: the result file is put in place only when complete, and a
 // failed or cancelled run leaves none.
 SearchRun runSimilarSearch(const SearchQuery& query, const std::filesystem::path& folder = {},
-                           const SearchProgress& progress = {});
+                           const SearchProgress& progress = {}, const RecordWritten& written = {});
 
 }  // namespace ortelan

@@ -80,20 +80,21 @@ constexpr CauseText causeTexts[] = {
     {Cause::FileInUse, "Die Datei wird gerade von einem anderen Programm verwendet."},
     {Cause::TooManyOpenFiles, "Es sind zu viele Dateien zugleich geöffnet."},
     {Cause::NotRegularFile, "Das ist keine gewöhnliche Datei, sondern etwa ein Gerät oder eine Pipe."},
+    {Cause::Exists, "Unter diesem Namen liegt schon eine Datei."},
     {Cause::Utf16, "Die Datei ist als UTF-16 (Unicode) gespeichert. Bitte speichern Sie sie als "
                    "Windows-1252 (ANSI) oder als UTF-8."},
 };
 
-QString causeText(const Outcome& outcome)
+}  // namespace
+
+QString causeText(Cause cause, int code)
 {
     for (const CauseText& row : causeTexts) {
-        if (row.cause == outcome.cause)
+        if (row.cause == cause)
             return QString::fromUtf8(row.text);
     }
-    return QStringLiteral("Das System hat den Fehler Nr. %1 gemeldet.").arg(outcome.code);
+    return QStringLiteral("Das System hat den Fehler Nr. %1 gemeldet.").arg(code);
 }
-
-}  // namespace
 
 FailureMessage failureMessage(const Outcome& outcome, const std::filesystem::path& folder)
 {
@@ -113,6 +114,6 @@ FailureMessage failureMessage(const Outcome& outcome, const std::filesystem::pat
     const bool saidAlready = outcome.cause == Cause::NoSuchFile
                              && (outcome.problem == Problem::DatabaseMissing || outcome.problem == Problem::ResultChanged);
     if (outcome.cause != Cause::None && !saidAlready)
-        message.text += QStringLiteral("\n\nNäheres: %1").arg(causeText(outcome));
+        message.text += QStringLiteral("\n\nNäheres: %1").arg(causeText(outcome.cause, outcome.code));
     return message;
 }

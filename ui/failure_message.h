@@ -17,3 +17,8 @@ struct FailureMessage {
 // the first part does not already say. `folder` is the folder the window
 // works in; it names the file when the outcome does not.
 FailureMessage failureMessage(const ortelan::Outcome& outcome, const std::filesystem::path& folder);
+
+// The German sentence on a cause, for the messages that word a failure of
+// their own (the folder, a saved file); a cause without one is told by the
+// system's code.
+QString causeText(ortelan::Cause cause, int code);

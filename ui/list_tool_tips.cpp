@@ -1,5 +1,6 @@
 #include "ui/list_tool_tips.h"
 
+#include "present/list_columns.h"
 #include "present/record_details.h"
 #include "present/record_export.h"
 #include "ui/text_conversion.h"
@@ -14,18 +15,15 @@ using namespace ortelan;
 
 QString listLineToolTip(const ParishRecord& record, int row, int count)
 {
+    // The fields of the list's columns, whole, the state spelled out.
+    const auto value = [&record](std::size_t column) { return record.field(listColumns[column].field); };
     return QString::fromUtf8(design::text::lineToolTip)
-        .arg(fromCp1252(record.place), fromCp1252(record.district), fromCp1252(shownStateName(record.state)),
+        .arg(fromCp1252(value(0)), fromCp1252(value(1)), fromCp1252(shownStateName(value(2))),
              QString::number(row + 1), QString::number(count));
 }
 
-ListToolTips::ListToolTips(QAbstractItemView& list, std::filesystem::path folder,
-                           std::function<std::optional<ResultPlace>(int row)> placeAt)
-    : QObject(&list),
-      list_(list),
-      viewport_(list.viewport()),
-      folder_(std::move(folder)),
-      placeAt_(std::move(placeAt))
+ListToolTips::ListToolTips(QAbstractItemView& list, std::function<const ResultFile&()> file)
+    : QObject(&list), list_(list), viewport_(list.viewport()), file_(std::move(file))
 {
     viewport_->installEventFilter(this);
 }
@@ -38,10 +36,10 @@ bool ListToolTips::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* help = static_cast<QHelpEvent*>(event);
     const QModelIndex index = list_.indexAt(help->pos());
-    const std::optional<ResultPlace> place = index.isValid() ? placeAt_(index.row()) : std::nullopt;
-    if (!place)
+    const ResultFile& file = file_();
+    if (!index.isValid() || std::size_t(index.row()) >= file.rows())
         return false;
-    const RecordLookup lookup = findPickedRecord(*place, folder_);
+    const RecordLookup lookup = file.record(std::size_t(index.row()));
     if (!lookup.outcome.ok()) {
         // The result file changed: the pick will tell; no tip meanwhile.
         QToolTip::hideText();

@@ -6,15 +6,13 @@
 // when the tip is asked for; over the list's empty part the list's own tip
 // shows.
 
-#include "present/list_line.h"
+#include "present/result_file.h"
 #include "register/parish_record.h"
 
 #include <QObject>
 #include <QString>
 
-#include <filesystem>
 #include <functional>
-#include <optional>
 
 class QAbstractItemView;
 class QWidget;
@@ -26,10 +24,8 @@ class ListToolTips : public QObject {
     Q_OBJECT
 
 public:
-    // Shows the tips over `list`, whose line `row` stands for the record at
-    // placeAt(row) of the result file in `folder`.
-    ListToolTips(QAbstractItemView& list, std::filesystem::path folder,
-                 std::function<std::optional<ortelan::ResultPlace>(int row)> placeAt);
+    // Shows the tips over `list`, whose rows are those of file().
+    ListToolTips(QAbstractItemView& list, std::function<const ortelan::ResultFile&()> file);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,6 +33,5 @@ protected:
 private:
     QAbstractItemView& list_;
     QWidget* viewport_;
-    std::filesystem::path folder_;
-    std::function<std::optional<ortelan::ResultPlace>(int row)> placeAt_;
+    std::function<const ortelan::ResultFile&()> file_;
 };

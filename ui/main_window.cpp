@@ -149,7 +149,7 @@ MainWindow::MainWindow(std::filesystem::path workFolder, QWidget* parent)
 
     recordActions = new RecordActions(*this, folder,
                                       {[this] { return recordShown ? &currentRecord : nullptr; },
-                                       [this] { return listPlaces(); },
+                                       [this]() -> const ResultFile& { return listModel->file(); },
                                        [this](const QString& title, const QString& text) { showMessage(title, text); },
                                        [this](const Outcome& outcome) { showFailure(outcome); }});
     recordActions->addContextMenu(List1);
@@ -157,7 +157,7 @@ MainWindow::MainWindow(std::filesystem::path workFolder, QWidget* parent)
         recordActions->addContextMenu(control<QWidget>(*this, row.box));
     for (QWidget* box : fieldBoxes)
         recordActions->addContextMenu(box);
-    new ListToolTips(*List1, folder, [this](int row) { return listModel->placeAt(row); });
+    new ListToolTips(*List1, [this]() -> const ResultFile& { return listModel->file(); });
 
     startUp();
     Text10->setFocus();
@@ -241,11 +241,7 @@ void MainWindow::showSearchOutcome(SearchOutcome& outcome)
 
 bool MainWindow::showListing(SearchOutcome& outcome)
 {
-    if (!outcome.listing.outcome.ok()) {
-        showFailure(outcome.listing.outcome);
-        return false;
-    }
-    if (outcome.listing.list.size() == 0) {
+    if (outcome.list.rows() == 0) {
         // The result file was emptied before it could be listed.
         showFailure(resultChanged(folder));
         return false;
@@ -253,7 +249,7 @@ bool MainWindow::showListing(SearchOutcome& outcome)
     setLine(Text7, fromCp1252(listHeader()));
     {
         const QSignalBlocker noPick(List1->selectionModel());
-        listModel->setList(std::move(outcome.listing.list), folder);
+        listModel->setFile(std::move(outcome.list));
     }
     hitCount = std::size_t(listModel->rowCount());
     return true;
@@ -265,8 +261,11 @@ void MainWindow::showSimilarPlaces()
         return;
     const SearchQuery query = *std::exchange(similarPending, std::nullopt);
     // Listed in the order the tolerant search wrote them, best first.
-    SearchJob job([query, this](const SearchProgress& progress) { return runSimilarSearch(query, folder, progress); },
-                  folder, ListOrder::File);
+    SearchJob job(
+        [query, this](const SearchProgress& progress, const RecordWritten& written) {
+            return runSimilarSearch(query, folder, progress, written);
+        },
+        folder, ListOrder::File);
     SearchOutcome outcome = searchInBackground(job);
     if (outcome.cancelled)
         return;
@@ -279,16 +278,6 @@ void MainWindow::showSimilarPlaces()
         return;
     setLine(Text17, uiText(design::text::similarCaption));
     Text18->setPlainText(uiText(design::text::similarInstruction));
-}
-
-std::vector<ResultPlace> MainWindow::listPlaces() const
-{
-    std::vector<ResultPlace> places;
-    for (int row = 0; row < listModel->rowCount(); ++row) {
-        if (const std::optional<ResultPlace> place = listModel->placeAt(row))
-            places.push_back(*place);
-    }
-    return places;
 }
 
 SearchOutcome MainWindow::searchInBackground(SearchJob& job)
@@ -334,7 +323,7 @@ void MainWindow::pickCommand()
     const QModelIndexList selected = List1->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return;
-    const std::optional<ResultPlace> place = listModel->placeAt(selected.first().row());
+    const std::optional<RecordPlace> place = listModel->file().place(std::size_t(selected.first().row()));
     if (!place)
         return;
 

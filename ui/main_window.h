@@ -22,7 +22,6 @@
 #include "register/parish_record.h"
 #include "search/search_query.h"
 #include "ui/message_presenter.h"
-#include "ui/result_list.h"
 
 #include <QString>
 #include <QWidget>
@@ -104,7 +103,6 @@ private:
     // search finds any for the query still pending.
     void showSimilarPlaces();
     // Where the records of the list's lines are, top to bottom.
-    std::vector<ortelan::ResultPlace> listPlaces() const;
     // Puts the 13 fields of `currentRecord`, prepared for display, into the
     // value boxes.
     void showCurrentRecord();

@@ -1,6 +1,7 @@
 #include "ui/program_folder.h"
 
 #include "register/register_files.h"
+#include "ui/failure_message.h"
 #include "ui/message_presenter.h"
 #include "ui/text_conversion.h"
 
@@ -11,19 +12,9 @@
 #include <QStandardPaths>
 
 namespace fs = std::filesystem;
+using namespace ortelan;
 
 namespace {
-
-fs::path toPath(const QString& path)
-{
-    if (path.isEmpty())
-        return {};
-#ifdef _WIN32
-    return fs::path(QDir::toNativeSeparators(path).toStdWString());
-#else
-    return fs::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 // Where the installation puts the demonstration database, relative to the
 // program's own folder.
@@ -75,7 +66,7 @@ fs::path installedDemoDatabase(const QString& programFolder)
     for (const QString& place : {installedDataFolder(), QStringLiteral(".")}) {
         const QString file = QDir::cleanPath(folder.absoluteFilePath(place + QLatin1Char('/') + name));
         if (QFile::exists(file))
-            return toPath(file);
+            return filePath(file);
     }
     return {};
 }
@@ -84,9 +75,9 @@ FolderPlaces systemFolderPlaces(const QStringList& arguments)
 {
     FolderPlaces places;
     if (arguments.size() > 1)
-        places.commandLine = toPath(arguments.at(1));
-    places.workingDirectory = toPath(QDir::currentPath());
-    places.userData = toPath(userDataFolder());
+        places.commandLine = filePath(arguments.at(1));
+    places.workingDirectory = filePath(QDir::currentPath());
+    places.userData = filePath(userDataFolder());
     places.demoDatabase = installedDemoDatabase(QCoreApplication::applicationDirPath());
     return places;
 }
@@ -115,13 +106,13 @@ void reportDataFolder(const DataFolder& chosen, MessagePresenter& messages, QWid
         break;
     case FolderProblem::CopyFailed:
         title = QStringLiteral("Beispieldatenbank nicht kopiert");
-        text = QStringLiteral("Die Beispieldatenbank konnte nicht in den Ordner\n%1\nkopiert werden. Vielleicht "
-                              "ist der Datenträger voll oder das Schreiben in diesem Ordner nicht erlaubt.\n"
-                              "Bitte schaffen Sie Platz oder legen Sie selbst eine Datenbank %2 in diesen Ordner.")
+        text = QStringLiteral("Die Beispieldatenbank konnte nicht in den Ordner\n%1\nkopiert werden.\n"
+                              "Bitte beheben Sie die unten genannte Ursache und starten Sie das Programm noch "
+                              "einmal, oder legen Sie selbst eine Datenbank %2 in diesen Ordner.")
                    .arg(folder, database);
         break;
     }
-    if (chosen.error)
-        text += QStringLiteral("\n\nNäheres: %1").arg(QString::fromLocal8Bit(chosen.error.message()));
+    if (chosen.cause != Cause::None)
+        text += QStringLiteral("\n\nNäheres: %1").arg(causeText(chosen.cause, chosen.code));
     messages.show(parent, title, text);
 }

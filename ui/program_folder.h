@@ -3,7 +3,7 @@
 // Where the program's folders are on this system, and what the user is told
 // when the folder chosen from them (data_folder.h) cannot be used.
 
-#include "ui/data_folder.h"
+#include "register/data_folder.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +21,7 @@ void nameApplication();
 // The places on this system: the folder among `arguments` (the program's
 // name first, then at most one folder), the working directory, the user's
 // data folder and the demonstration database installed with the program.
-FolderPlaces systemFolderPlaces(const QStringList& arguments);
+ortelan::FolderPlaces systemFolderPlaces(const QStringList& arguments);
 
 // The demonstration database installed with the program in `programFolder`
 // (the folder of the executable), or an empty path when there is none.
@@ -32,4 +32,4 @@ std::filesystem::path installedDemoDatabase(const QString& programFolder);
 
 // Shows, over `parent`, what went wrong with the chosen folder, and nothing
 // when nothing did.
-void reportDataFolder(const DataFolder& chosen, MessagePresenter& messages, QWidget* parent);
+void reportDataFolder(const ortelan::DataFolder& chosen, MessagePresenter& messages, QWidget* parent);

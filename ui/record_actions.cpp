@@ -1,6 +1,9 @@
 #include "ui/record_actions.h"
 
+#include "register/atomic_file.h"
 #include "register/register_files.h"
+#include "register/safe_open.h"
+#include "ui/failure_message.h"
 #include "ui/text_conversion.h"
 #include "ui/window_design.h"
 
@@ -23,7 +26,6 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTextDocument>
@@ -146,7 +148,7 @@ void RecordActions::addEntries(QMenu& menu)
 {
     menu.setToolTipsVisible(true);
     const bool recordShown = sources_.shownRecord() != nullptr;
-    const bool listFilled = !sources_.listPlaces().empty();
+    const bool listFilled = sources_.list().rows() > 0;
     copyRecord_->setEnabled(recordShown);
     printRecord_->setEnabled(recordShown);
     saveRecordAsPdf_->setEnabled(recordShown);
@@ -208,15 +210,13 @@ void RecordActions::copyRecord()
 
 bool RecordActions::readList(std::vector<ParishRecord>& records)
 {
-    const std::vector<ResultPlace> places = sources_.listPlaces();
-    if (places.empty())
+    const ResultFile& list = sources_.list();
+    if (list.rows() == 0)
         return false;
-    ListRecords read = readListRecords(places, folder_);
-    if (!read.outcome.ok()) {
-        sources_.showFailure(read.outcome);
+    if (Outcome read = list.allRecords(records); !read.ok()) {
+        sources_.showFailure(read);
         return false;
     }
-    records = std::move(read.records);
     return true;
 }
 
@@ -229,7 +229,7 @@ void RecordActions::copyList()
 
 void RecordActions::saveList()
 {
-    if (sources_.listPlaces().empty())
+    if (sources_.list().rows() == 0)
         return;
     const QString file = chooseFile(uiText(design::text::saveListTitle), uiText(design::text::suggestedListName),
                                     uiText(design::text::saveListFilter), QStringLiteral("csv"));
@@ -251,7 +251,15 @@ void RecordActions::printRecord()
     printer.setDocName(fromCp1252(shown->place));
     QPrintDialog dialog(&printer, &window_);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    if (dialog.exec() == QDialog::Accepted && !paintRecord(printer, *shown))
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // Printing into a file writes it in place: never into the program's own.
+    if (const QString file = printer.outputFileName(); !file.isEmpty() && isProgramFile(file)) {
+        sources_.showMessage(uiText(design::text::notSavedTitle),
+                             uiText(design::text::programFileChosen).arg(QDir::toNativeSeparators(file)));
+        return;
+    }
+    if (!paintRecord(printer, *shown))
         sources_.showMessage(uiText(design::text::notPrintedTitle), uiText(design::text::notPrinted));
 }
 
@@ -298,13 +306,16 @@ QString RecordActions::chooseFile(const QString& title, const QString& suggested
     return file;
 }
 
-// The database and the result file must never be overwritten by an export.
+// The database and the result file must never be overwritten by an export,
+// by whatever name they are reached: a link, a hard link, a second mount of
+// their folder. Compared by the files' identity, not by their names.
 bool RecordActions::isProgramFile(const QString& file) const
 {
-    if (!QFileInfo::exists(file))
+    const std::optional<FileIdentity> chosen = fileIdentity(filePath(file));
+    if (!chosen)
         return false;
     for (const std::filesystem::path& own : {databasePath(folder_), resultPath(folder_)}) {
-        if (QFileInfo(file) == QFileInfo(pathText(own)))
+        if (fileIdentity(own) == chosen)
             return true;
     }
     return false;
@@ -312,15 +323,19 @@ bool RecordActions::isProgramFile(const QString& file) const
 
 void RecordActions::writeSafely(const QString& file, const QByteArray& bytes)
 {
-    // Written to a new file beside it and renamed over it only when complete,
-    // so a failure never leaves a half-written file in its place.
-    QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
+    // Written whole beside the name and put in its place only when complete,
+    // so a failure never leaves a half-written file there.
+    AtomicFile out;
+    Outcome outcome = out.create(filePath(file), Problem::FileNotWritable);
+    if (outcome.ok()) {
+        out.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        outcome = out.commit(AtomicFile::Commit::Replace, AtomicFile::Sync::OnDisk);
+    }
+    if (outcome.ok())
         return;
-    const QString reason = out.errorString();
-    out.cancelWriting();
     sources_.showMessage(uiText(design::text::notSavedTitle),
-                         uiText(design::text::writeFailed).arg(QDir::toNativeSeparators(file), reason));
+                         uiText(design::text::writeFailed)
+                             .arg(QDir::toNativeSeparators(file), causeText(outcome.cause, outcome.code)));
 }
 
 // Lays the record out like the detail area, with the window's captions, and

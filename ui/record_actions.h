@@ -9,7 +9,7 @@
 // The texts and the CSV file come from present/record_export.h; this class
 // only asks for files, talks to the clipboard and the printer, and paints.
 
-#include "present/list_line.h"
+#include "present/result_file.h"
 #include "present/record_export.h"
 #include "register/outcome.h"
 #include "register/parish_record.h"
@@ -35,9 +35,8 @@ public:
         // The record the detail area shows, prepared for display; nullptr
         // when it shows none.
         std::function<const ortelan::ParishRecord*()> shownRecord;
-        // Where the records of the list's lines are in the result file, top
-        // to bottom.
-        std::function<std::vector<ortelan::ResultPlace>()> listPlaces;
+        // The result file as the list shows it.
+        std::function<const ortelan::ResultFile&()> list;
         // Shows a message box (through the window's MessagePresenter).
         std::function<void(const QString& title, const QString& text)> showMessage;
         // Tells the user of a failure the core reported and brings the window

@@ -1,7 +1,9 @@
 #include "ui/result_list_model.h"
 
+#include "present/list_line.h"
 #include "ui/text_conversion.h"
 
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,39 +14,23 @@ ResultListModel::ResultListModel(QObject* parent) : QAbstractListModel(parent)
 {
 }
 
-void ResultListModel::setList(ResultList list, const std::filesystem::path& folder)
+void ResultListModel::setFile(ResultFile file)
 {
     beginResetModel();
-    list_ = std::move(list);
-    folder_ = folder;
-    cache_ = {};
+    file_ = std::move(file);
+    // The texts kept are those of the rows of the file shown before.
+    texts_.clear();
     endResetModel();
 }
 
 void ResultListModel::clear()
 {
-    setList(ResultList{}, folder_);
-}
-
-void ResultListModel::setFileOrder(bool fileOrder)
-{
-    if (fileOrder == fileOrder_)
-        return;
-    beginResetModel();
-    fileOrder_ = fileOrder;
-    endResetModel();
-}
-
-std::optional<ResultPlace> ResultListModel::placeAt(int row) const
-{
-    if (row < 0 || std::size_t(row) >= list_.size())
-        return std::nullopt;
-    return list_.places[fileIndexAt(row)];
+    setFile(ResultFile{});
 }
 
 int ResultListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(std::min<std::size_t>(list_.size(), std::size_t(INT_MAX)));
+    return parent.isValid() ? 0 : int(std::min<std::size_t>(file_.rows(), std::size_t(INT_MAX)));
 }
 
 QVariant ResultListModel::data(const QModelIndex& index, int role) const
@@ -54,38 +40,25 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const
     return textAt(index.row());
 }
 
-std::size_t ResultListModel::fileIndexAt(int row) const
+QString ResultListModel::textAt(int row) const
 {
-    return fileOrder_ ? std::size_t(row) : list_.fileIndex(std::size_t(row));
-}
-
-const QString& ResultListModel::textAt(int row) const
-{
-    const std::size_t fileIndex = fileIndexAt(row);
-    CachedText& slot = cache_[fileIndex % cacheSize];
-    if (slot.fileIndex == fileIndex)
-        return slot.text;
+    if (const QString* kept = texts_.object(row))
+        return *kept;
 
     // The view asks for the lines it shows from the top down: read this one
-    // and those after it together.
-    std::vector<ResultPlace> places;
-    std::vector<std::uint32_t> indexes;
+    // and those after it that are not kept yet together.
+    std::vector<std::size_t> rows;
     for (int r = row; r < rowCount() && r < row + linesRead; ++r) {
-        const std::size_t i = fileIndexAt(r);
-        // A line that would take the asked line's place in the cache waits.
-        if (cache_[i % cacheSize].fileIndex == i || (r != row && i % cacheSize == fileIndex % cacheSize))
-            continue;
-        places.push_back(list_.places[i]);
-        indexes.push_back(std::uint32_t(i));
-        cache_[i % cacheSize] = CachedText{std::uint32_t(i), QString()};
+        if (r == row || !texts_.contains(r))
+            rows.push_back(std::size_t(r));
     }
+    std::vector<QString> read(rows.size());
     std::string text;
-    readResultsAt(folder_, places, [&](std::size_t k, const RecordView& record) {
-        CachedText& cached = cache_[indexes[k] % cacheSize];
-        if (cached.fileIndex == indexes[k]) {
-            formatListText(record, text);
-            cached.text = fromCp1252(text);
-        }
+    file_.readRows(rows, [&](std::size_t k, const RecordView& record) {
+        formatListText(listValues(record), text);
+        read[k] = fromCp1252(text);
     });
-    return cache_[fileIndex % cacheSize].text;
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        texts_.insert(int(rows[k]), new QString(read[k]));
+    return read.front();
 }

@@ -1,14 +1,19 @@
 #include "ui/search_job.h"
 
 #include "register/register_files.h"
+#include "ui/german_order.h"
 
+#include <optional>
 #include <utility>
 
 using namespace ortelan;
 
 SearchJob::SearchJob(const SearchQuery& query, const std::filesystem::path& folder)
-    : SearchJob([query, folder](const SearchProgress& progress) { return runSearch(query, folder, progress); },
-                folder, ListOrder::German)
+    : SearchJob(
+          [query, folder](const SearchProgress& progress, const RecordWritten& written) {
+              return runSearch(query, folder, progress, written);
+          },
+          folder, ListOrder::German)
 {
 }
 
@@ -19,11 +24,14 @@ SearchJob::SearchJob(ResultSearch search, std::filesystem::path folder, ListOrde
 
 void SearchJob::run()
 {
-    outcome_.run = search_([this](std::uint64_t read, std::uint64_t total) {
-        bytesRead_ = read;
-        databaseSize_ = total;
-        return keepGoing();
-    });
+    ResultIndexBuilder builder(order_);
+    outcome_.run = search_(
+        [this](std::uint64_t read, std::uint64_t total) {
+            bytesRead_ = read;
+            databaseSize_ = total;
+            return keepGoing();
+        },
+        [&builder](const RecordView& record, const RecordPlace& place) { return builder.add(record, place); });
     listing_ = true;
     if (outcome_.run.cancelled) {
         outcome_.cancelled = true;
@@ -32,12 +40,13 @@ void SearchJob::run()
     if (!outcome_.run.outcome.ok() || outcome_.run.hitCount == 0)
         return;
 
-    outcome_.listing = buildResultList(folder_, order_, [this] { return keepGoing(); });
-    if (outcome_.listing.stopped) {
+    std::optional<ResultIndex> index = builder.finish(CollatorTieBreak{}, [this] { return keepGoing(); });
+    if (!index) {
         deleteResultFile(folder_);
         outcome_.cancelled = true;
         return;
     }
-    if (outcome_.listing.outcome.ok() && outcome_.listing.list.size() == 1)
+    outcome_.list = ResultFile(folder_, std::move(*index));
+    if (outcome_.list.rows() == 1)
         outcome_.first = readFirstResult(folder_);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "present/record_details.h"
+#include "present/result_file.h"
+#include "present/result_index.h"
 #include "search/search_query.h"
 #include "search/search_run.h"
-#include "ui/result_list.h"
 
 #include <atomic>
 #include <cstdint>
@@ -13,23 +14,26 @@
 // What a search command computes away from the window's thread.
 struct SearchOutcome {
     ortelan::SearchRun run;
-    ResultListing listing;
+    ortelan::ResultFile list;     // the rows of the result file, in the list's order
     ortelan::RecordLookup first;  // read when the list has exactly one line
     bool cancelled = false;       // no result file is left, the list is empty
 };
 
-// A search that writes the result file in a folder, told its progress.
-using ResultSearch = std::function<ortelan::SearchRun(const ortelan::SearchProgress&)>;
+// A search that writes the result file in a folder, told its progress and of
+// every record it writes.
+using ResultSearch =
+    std::function<ortelan::SearchRun(const ortelan::SearchProgress&, const ortelan::RecordWritten&)>;
 
-// One search command's work: the search run, the list of its result file and,
-// for a single line, its record. run() is called on a thread of its own;
-// the other functions may be called from any thread meanwhile.
+// One search command's work: the search run, which makes the list's index as
+// it writes the result file, the list's order and, for a single line, its
+// record. run() is called on a thread of its own; the other functions may
+// be called from any thread meanwhile.
 class SearchJob {
 public:
     // runSearch for `query` in `folder`, its list in German order.
     SearchJob(const ortelan::SearchQuery& query, const std::filesystem::path& folder);
     // Any search that writes the result file in `folder`, its list in `order`.
-    SearchJob(ResultSearch search, std::filesystem::path folder, ListOrder order);
+    SearchJob(ResultSearch search, std::filesystem::path folder, ortelan::ListOrder order);
 
     void run();
 
@@ -50,7 +54,7 @@ private:
 
     const ResultSearch search_;
     const std::filesystem::path folder_;
-    const ListOrder order_;
+    const ortelan::ListOrder order_;
     std::atomic<bool> cancelled_{false};
     std::atomic<std::uint64_t> bytesRead_{0};
     std::atomic<std::uint64_t> databaseSize_{0};

@@ -3,6 +3,7 @@
 #include "register/codepage.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <array>
 
@@ -85,6 +86,17 @@ QString messageText(std::string_view cp1252)
     QString text = fromCp1252(cp1252);
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
+}
+
+std::filesystem::path filePath(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+#ifdef _WIN32
+    return std::filesystem::path(QDir::toNativeSeparators(name).toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(name).toStdString());
+#endif
 }
 
 QString pathText(const std::filesystem::path& path)

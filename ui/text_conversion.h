@@ -33,3 +33,7 @@ QString messageText(std::string_view cp1252);
 
 // A path as the user reads it, with the system's separators.
 QString pathText(const std::filesystem::path& path);
+
+// The path a Qt file name (a dialog's answer, a folder of the system)
+// stands for; an empty name gives an empty path.
+std::filesystem::path filePath(const QString& name);

@@ -102,4 +102,55 @@ TEST(ApproximateMatch, agreesWithTheTableWrittenOut)
     }
 }
 
+// Long texts, where only the stretches around exact pieces of the pattern
+// are compared: a copy of the pattern with up to three random changes is
+// hidden in random text over two to four letters, so that pieces turn up in
+// many places, near matches cross the pieces' borders and stretches overlap.
+TEST(ApproximateMatch, findsTheFewestChangesAroundPiecesOfALongPattern)
+{
+    std::mt19937 random(2718);
+    auto randomText = [&random](std::size_t length, int letters) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i)
+            text += static_cast<char>('a' + static_cast<int>(random() % static_cast<unsigned>(letters)));
+        return text;
+    };
+    auto changed = [&random](std::string text, int changes) {
+        for (int c = 0; c < changes && text.size() > 2; ++c) {
+            const std::size_t at = random() % (text.size() - 1);
+            switch (random() % 4) {
+            case 0:
+                text.insert(at, 1, 'x');
+                break;
+            case 1:
+                text.erase(at, 1);
+                break;
+            case 2:
+                text[at] = 'y';
+                break;
+            default:
+                std::swap(text[at], text[at + 1]);
+                break;
+            }
+        }
+        return text;
+    };
+    ApproximateMatcher matcher;
+    for (int round = 0; round < 1500; ++round) {
+        const int letters = 2 + round % 3;
+        const std::size_t m = 24 + random() % 90;
+        const std::string pattern = randomText(m, letters);
+        const std::string text = randomText(random() % (3 * m), letters) + changed(pattern, round % 4)
+            + randomText(2 * m + random() % (3 * m), letters)
+            + (round % 5 == 0 ? changed(pattern, 2) : std::string{});
+        matcher.setPattern(pattern);
+        const int expected = referenceChanges(pattern, text);
+        for (int k = 0; k <= 3; ++k) {
+            const int got = matcher.fewestChanges(text, k);
+            ASSERT_EQ(got, expected <= k ? expected : ApproximateMatcher::unmatched)
+                << "pattern " << pattern << " text " << text << " k " << k;
+        }
+    }
+}
+
 }  // namespace

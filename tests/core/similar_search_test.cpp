@@ -152,6 +152,21 @@ TEST_F(SimilarSearchRun, writesWholeRecordsFewestChangesFirstThenAlphabetically)
               registerText({database[5], database[6], database[3], database[4], database[1], database[0]}));
 }
 
+// Places whose name, district and state are equal rank equally: the list
+// shows them in the order the database holds them.
+TEST_F(SimilarSearchRun, listsEqualPlacesInDatabaseOrder)
+{
+    std::vector<ParishRecord> database;
+    for (const char* remark : {"erste", "zweite", "dritte", "vierte"}) {
+        database.push_back(recordOf({"Gm\xFCnd", "Gm\xFCnd", "N\xD6", "", "", "", remark}));
+        database.push_back(recordOf({"Linz", "Linz(Stadt)", "O\xD6"}));
+    }
+    folder.write(databaseFileName, registerText(database));
+    const SearchRun run = runSimilarSearch({"gmuend", "", "", begins}, folder.path());
+    ASSERT_TRUE(run.outcome.ok());
+    EXPECT_EQ(folder.read(resultFileName), registerText({database[0], database[2], database[4], database[6]}));
+}
+
 TEST_F(SimilarSearchRun, keepsOnlyThePlacesOfTheStateAskedFor)
 {
     const std::string longState = "Oberoesterreich und Salzburg";
@@ -237,6 +252,46 @@ TEST_F(SimilarSearchRun, cancelsOrFinishesAsTheProgressSays)
         EXPECT_EQ(folder.exists(resultFileName), !cancelled) << answersBeforeCancel;
         EXPECT_EQ(total, bytes.size());
     }
+}
+
+// A query far longer than a place name over places as long as a field may
+// be, made of the same words in another order: only the places that hold
+// the query with at most two slips are found, ranked by their slips, and a
+// place that holds all its words in another order is not.
+TEST_F(SimilarSearchRun, aLongQueryOverLongPlacesFindsThePlacesHoldingIt)
+{
+    const std::vector<std::string> words{"Sankt", "Marienkirchen", "an", "der", "Polsenz", "Bad", "Ischl", "Gmunden"};
+    std::string query;
+    std::string shuffled;
+    for (std::size_t i = 0; query.size() < 200; ++i) {
+        query += words[(i * 5) % words.size()] + " ";
+        shuffled += words[(i * 3) % words.size()] + " ";
+    }
+    auto longPlace = [&shuffled](const std::string& inside) {
+        std::string place;
+        while (place.size() < 60'000)
+            place += shuffled;
+        const std::size_t wordStart = place.find(' ', 30'000) + 1;
+        return place.substr(0, wordStart) + inside + place.substr(wordStart);
+    };
+    std::string twoSlips = query;
+    const std::size_t kirchen = twoSlips.find("kirchen");
+    std::swap(twoSlips[kirchen], twoSlips[kirchen + 1]);
+    twoSlips.erase(twoSlips.rfind("Polsenz") + 3, 1);
+    std::string threeSlips = twoSlips;
+    threeSlips[threeSlips.find("Gmunden") + 1] = 'x';
+    const std::vector<ParishRecord> database{
+        recordOf({longPlace(threeSlips), "Drei", "O\xD6"}),
+        recordOf({longPlace(twoSlips), "Zwei", "O\xD6"}),
+        recordOf({longPlace(""), "Keiner", "O\xD6"}),
+        recordOf({longPlace(query), "Genau", "O\xD6"}),
+    };
+    folder.write(databaseFileName, registerText(database));
+
+    const SearchRun run = runSimilarSearch({query, "", "", contains}, folder.path());
+    ASSERT_TRUE(run.outcome.ok());
+    EXPECT_EQ(run.hitCount, 2u);
+    EXPECT_EQ(folder.read(resultFileName), registerText({database[3], database[1]}));
 }
 
 // The examples a family historian tried on the demonstration database, each

@@ -163,20 +163,10 @@ void TestMainWindow::listIsInGermanDictionaryOrder()
 
     const QStringList shown = listTexts(f.control<QListView>("List1"));
     QCOMPARE(shown.size(), places.size());
-#ifdef Q_OS_WIN
-    // The static Qt for Windows has no ICU: the order where the table's
-    // primary weights tie comes from the system's own comparison, which puts
-    // the hyphen elsewhere. Until the German order is the core's own, fixed
-    // on every system, this row is known to differ there.
-    QEXPECT_FAIL("hyphen and space", "Qt without ICU orders the hyphen by the system's comparison", Abort);
-#endif
-    QStringList shownPlaces;
-    QStringList expectedPlaces;
-    for (int i = 0; i < shown.size(); ++i) {
-        shownPlaces << shown[i].mid(3, 27).trimmed();
-        expectedPlaces << places[i].section(QLatin1Char('|'), 0, 0).left(25);
-    }
-    QCOMPARE(shownPlaces, expectedPlaces);
+    for (int i = 0; i < shown.size(); ++i)
+        QCOMPARE(shown[i].mid(3, 27).trimmed(), places[i].section(QLatin1Char('|'), 0, 0).left(25));
+    if (!collatorIsIcu())
+        return;  // without ICU QCollator passes over hyphens; the list follows its table
     QCollator german{QLocale(QLocale::German, QLocale::Austria)};
     for (int i = 1; i < shown.size(); ++i)
         QVERIFY2(german.compare(shown[i - 1], shown[i]) < 0, qPrintable(shown[i - 1] + " / " + shown[i]));

@@ -19,8 +19,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
 #include <memory>
 
 using namespace uitest;
@@ -351,30 +353,69 @@ void TestRecordActions::saveKeyInAnInputFieldSavesNothing()
 void TestRecordActions::savingNeverOverwritesTheProgramsFiles_data()
 {
     QTest::addColumn<QString>("name");
+    // How the chosen name reaches the file: "name" its own name, "hard link"
+    // a second name of the file, "link" a link to it, "folder link" its
+    // own name through a link to its folder.
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("command");
 
-    QTest::newRow("database") << "velbrin-gesamt.txt";
-    QTest::newRow("result file") << "ergebdat.txt";
+    const QString csv = QStringLiteral("Liste als CSV-Datei speichern …");
+    const QString pdf = QStringLiteral("Angaben des Ortes als PDF speichern …");
+    QStringList ways{QStringLiteral("name"), QStringLiteral("hard link")};
+#ifndef Q_OS_WIN
+    ways << QStringLiteral("link") << QStringLiteral("folder link");
+#endif
+    for (const char* name : {"velbrin-gesamt.txt", "ergebdat.txt"}) {
+        for (const QString& way : ways) {
+            for (const QString& command : {csv, pdf}) {
+                QTest::addRow("%s, %s, %s", name, qPrintable(way), command == csv ? "csv" : "pdf")
+                    << QString::fromLatin1(name) << way << command;
+            }
+        }
+    }
 }
 
+// The database and the result file are never written over by a save, by
+// whatever name the user reaches them: the files' identity is compared.
 void TestRecordActions::savingNeverOverwritesTheProgramsFiles()
 {
     QFETCH(QString, name);
+    QFETCH(QString, way);
+    QFETCH(QString, command);
 
     WindowFixture f;
-    search(f, "neukirchen");
-    const QString file = f.dir.filePath(name);
-    const QByteArray before = readFile(file);
+    // A single match: the record is shown, and the list holds it.
+    search(f, "öblarn");
+    const QString own = f.dir.filePath(name);
+    const QByteArray before = readFile(own);
+    QString file = own;
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    if (way == QLatin1String("hard link")) {
+        file = elsewhere.filePath(QStringLiteral("zweiter Name.txt"));
+        std::filesystem::create_hard_link(fsPath(own), fsPath(file));
+    } else if (way == QLatin1String("link")) {
+        file = elsewhere.filePath(QStringLiteral("Verweis.txt"));
+        QVERIFY(QFile::link(own, file));
+    } else if (way == QLatin1String("folder link")) {
+        QVERIFY(QFile::link(f.dir.path(), elsewhere.filePath(QStringLiteral("Ordner"))));
+        file = elsewhere.filePath(QStringLiteral("Ordner/") + name);
+    }
     int asked = 0;
     chooseFile(f, file, &asked);
 
-    entry(f, "Liste als CSV-Datei speichern …")->trigger();
+    QAction* action = entry(f, command);
+    QVERIFY(action && action->isEnabled());
+    action->trigger();
 
     QCOMPARE(asked, 1);
     QCOMPARE(f.messages.messages.size(), 1);
     QCOMPARE(f.messages.messages[0].title, QStringLiteral("Datei nicht gespeichert"));
-    QVERIFY(f.messages.messages[0].text.contains(name));
+    QVERIFY2(f.messages.messages[0].text.contains(QStringLiteral("gehört zum Programm")),
+             qPrintable(f.messages.messages[0].text));
+    QCOMPARE(readFile(own), before);
     QCOMPARE(readFile(file), before);
-    QCOMPARE(listTexts(f.control<QListView>("List1")).size(), 2);
+    QCOMPARE(listTexts(f.control<QListView>("List1")).size(), 1);
 }
 
 void TestRecordActions::aFailedSaveIsToldAndLeavesNoFile()
@@ -390,6 +431,10 @@ void TestRecordActions::aFailedSaveIsToldAndLeavesNoFile()
     QCOMPARE(f.messages.messages.size(), 1);
     QCOMPARE(f.messages.messages[0].title, QStringLiteral("Datei nicht gespeichert"));
     QVERIFY(f.messages.messages[0].text.startsWith(QStringLiteral("Die Datei „")));
+    // The cause in German.
+    QVERIFY2(f.messages.messages[0].text.endsWith(
+                 QStringLiteral("Die Datei oder ein Ordner auf dem Weg zu ihr ist nicht vorhanden.")),
+             qPrintable(f.messages.messages[0].text));
     QVERIFY(!QFile::exists(file));
 }
 

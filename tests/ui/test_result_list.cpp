@@ -1,25 +1,25 @@
-// The result list as the window keeps it: German order learnt from QCollator
-// and checked against it on many lines, file order, equal lines, a stopped
-// build, and the model that reads a line's text from the result file.
+// The result list as the window shows it: the core's German order with
+// QCollator as its tie-break, checked against QCollator itself on many
+// lines, and the model that reads a line's text from the result file.
 
 #include "present/list_line.h"
+#include "present/result_file.h"
+#include "present/result_index.h"
 #include "register/register_files.h"
+#include "register/register_writer.h"
 #include "ui/german_order.h"
-#include "ui/result_list.h"
 #include "ui/result_list_model.h"
 #include "ui/text_conversion.h"
 #include "window_fixture.h"
 
 #include <QCollator>
-#include <QFile>
-#include <QFileInfo>
-#include <QLocale>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,36 +33,65 @@ struct Row {
     std::string state;
 };
 
-// Writes the rows as the search run writes its result file (fields in
-// Windows-1252, quoted, CR LF).
-void writeResult(const QTemporaryDir& dir, const std::vector<Row>& rows)
-{
-    std::string bytes;
-    for (const Row& row : rows) {
-        bytes += '"' + row.place + "\",\"" + row.district + "\",\"" + row.state + '"';
-        for (int i = 3; i < 13; ++i)
-            bytes += ",\"x\"";
-        bytes += "\r\n";
-    }
-    QFile out(dir.filePath(QStringLiteral("ergebdat.txt")));
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    QCOMPARE(out.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
-}
-
-std::string lineOf(const Row& row)
+ParishRecord recordOf(const Row& row)
 {
     ParishRecord record;
     record.place = row.place;
     record.district = row.district;
     record.state = row.state;
-    return formatListLine(record).text;
+    for (std::size_t field = 3; field < ParishRecord::fieldCount; ++field)
+        record.field(field) = "x";
+    return record;
+}
+
+std::string lineOf(const Row& row)
+{
+    return formatListLine(recordOf(row)).text;
+}
+
+// Writes the rows as the search run writes its result file in `dir` and
+// lists them as the window does; nothing when the writing failed.
+std::optional<ResultFile> listOf(const QTemporaryDir& dir, const std::vector<Row>& rows,
+                                 ListOrder order = ListOrder::German)
+{
+    const std::filesystem::path folder = uitest::fsPath(dir.path());
+    RegisterWriter writer;
+    ResultIndexBuilder builder(order);
+    if (!writer.create(resultPath(folder)).ok())
+        return std::nullopt;
+    for (const Row& row : rows) {
+        const ParishRecord record = recordOf(row);
+        RecordPlace place;
+        if (!writer.writeRecord(record, place) || !builder.add(record, place))
+            return std::nullopt;
+    }
+    std::optional<ResultIndex> index = builder.finish(CollatorTieBreak{});
+    if (!writer.close().ok() || !index)
+        return std::nullopt;
+    return ResultFile(folder, std::move(*index));
+}
+
+// The rows' numbers, top to bottom, as the list shows them.
+std::vector<std::uint32_t> rowsOf(const ResultFile& file, const std::vector<Row>& rows)
+{
+    std::vector<std::uint32_t> order;
+    for (std::size_t row = 0; row < file.rows(); ++row) {
+        const std::optional<RecordPlace> place = file.place(row);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (place && place->fingerprint == fingerprint(recordOf(rows[i]))) {
+                order.push_back(std::uint32_t(i));
+                break;
+            }
+        }
+    }
+    return order;
 }
 
 // The file indexes of the rows in QCollator's order of their lines, equal
 // lines in file order.
 std::vector<std::uint32_t> collatorOrder(const std::vector<Row>& rows)
 {
-    QCollator collator{QLocale(QLocale::German, QLocale::Austria)};
+    const QCollator collator = CollatorTieBreak::collator();
     std::vector<QString> lines;
     for (const Row& row : rows)
         lines.push_back(fromCp1252(lineOf(row)));
@@ -100,23 +129,14 @@ class TestResultList : public QObject {
     Q_OBJECT
 
 private slots:
-    void orderIsLearntFromQCollator();
     void agreesWithQCollator_data();
     void agreesWithQCollator();
-    void equalLinesKeepTheirFileOrder();
+    void tableDecidesWhereCollationsDiffer();
     void fileOrderKeepsTheFile();
-    void stoppedBuildLeavesNothing();
-    void missingResultFileIsReported();
     void modelShowsTheLinesOfTheFile();
+    void modelShowsTheLinesOfTheNewList();
     void modelShowsNothingOfAChangedRecord();
 };
-
-// Without learnt weights every list would be sorted by QCollator alone:
-// correct, but far too slow for long lists.
-void TestResultList::orderIsLearntFromQCollator()
-{
-    QVERIFY(GermanOrder::instance().hasWeights());
-}
 
 void TestResultList::agreesWithQCollator_data()
 {
@@ -128,17 +148,17 @@ void TestResultList::agreesWithQCollator_data()
     QTest::newRow("letters, digits and signs") << "signs" << 3000 << 2;
     QTest::newRow("every Windows-1252 character") << "all" << 3000 << 3;
     QTest::newRow("long equal beginnings") << "prefixes" << 2000 << 4;
-    // More lines of equal beginnings than are sorted in one piece.
-    QTest::newRow("many long equal beginnings") << "prefixes" << 70000 << 7;
+    QTest::newRow("many long equal beginnings") << "prefixes" << 30000 << 7;
     QTest::newRow("case and accents only") << "variants" << 2000 << 5;
     QTest::newRow("long states") << "states" << 1000 << 6;
-    // Lines of one size that fill the window's blocks of kept fields exactly.
-    QTest::newRow("blocks filled exactly") << "fixed" << 40000 << 8;
 }
 
-// Random lines of each kind stand exactly where QCollator puts them.
+// Random lines of each kind stand where QCollator puts them, where it
+// orders as ICU does.
 void TestResultList::agreesWithQCollator()
 {
+    if (!uitest::collatorIsIcu())
+        QSKIP("QCollator here passes over hyphens; the list follows its own table");
     QFETCH(QString, kind);
     QFETCH(int, lines);
     QFETCH(int, seed);
@@ -161,9 +181,6 @@ void TestResultList::agreesWithQCollator()
                    "Sch\xE4rding " + randomText(random, "aAbB\xE4 ", 0, 12), randomText(random, "aAbB\xE4", 0, 3)};
         } else if (kind == "variants") {
             row = {randomText(random, "oO\xF6\xD6\xF3\xF2", 3, 5), randomText(random, "sS\xDF", 0, 2), "Stmk"};
-        } else if (kind == "fixed") {
-            row = {randomText(random, "abcdefgh", 9, 9), randomText(random, "abcdefgh", 10, 10),
-                   randomText(random, "abcdefgh", 10, 10)};
         } else {
             row = {randomText(random, letters, 1, 6), "Bezirk", randomText(random, letters, 40, 120)};
         }
@@ -171,47 +188,39 @@ void TestResultList::agreesWithQCollator()
     }
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    writeResult(dir, rows);
 
-    const ResultListing listing = buildResultList(uitest::fsPath(dir.path()), ListOrder::German);
+    const std::optional<ResultFile> file = listOf(dir, rows);
 
-    QVERIFY(listing.outcome.ok());
-    QCOMPARE(listing.list.size(), rows.size());
+    QVERIFY(file);
+    QCOMPARE(file->rows(), rows.size());
     const std::vector<std::uint32_t> expected = collatorOrder(rows);
-#ifdef Q_OS_WIN
-    // The static Qt for Windows has no ICU, and QCollator then follows the
-    // system's own comparison, which orders some signs beyond the table's
-    // letters otherwise. Until the German order is the core's own, fixed on
-    // every system, this row is known to differ there.
-    QEXPECT_FAIL("every Windows-1252 character", "Qt without ICU compares by the system's comparison", Abort);
-#endif
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (listing.list.order[i] != expected[i]) {
-            const QString got = fromCp1252(lineOf(rows[listing.list.order[i]]));
-            const QString want = fromCp1252(lineOf(rows[expected[i]]));
-            QFAIL(qPrintable(QStringLiteral("line %1: \"%2\" where QCollator has \"%3\"").arg(i).arg(got, want)));
+        const std::string shown = file->lineText(i);
+        if (shown != lineOf(rows[expected[i]])) {
+            QFAIL(qPrintable(QStringLiteral("line %1: \"%2\" where QCollator has \"%3\"")
+                                 .arg(i)
+                                 .arg(fromCp1252(shown), fromCp1252(lineOf(rows[expected[i]])))));
         }
     }
 }
 
-void TestResultList::equalLinesKeepTheirFileOrder()
+// Where collations differ (one without ICU passes over the hyphen), the
+// table decides, and the collator orders only what the table finds equal.
+void TestResultList::tableDecidesWhereCollationsDiffer()
 {
-    // The second field differs only after the district's cut, the records
-    // are different but their lines equal.
     const std::vector<Row> rows{
-        {"Linz", "Linz (Stadt) und Umgebung 2", "O\xD6"},
-        {"Enns", "Linz-Land", "O\xD6"},
-        {"Linz", "Linz (Stadt) und Umgebung 1", "O\xD6"},
-        {"Linz", "Linz (Stadt) und Umgebung 3", "O\xD6"},
+        {"Gro\xDF" "arl", "St. Johann im Pongau", "Salzb"},
+        {"gro\xDF-gerungs", "Gm\xFCnd", "N\xD6"},
+        {"Gro\xDF-Gerungs", "Gm\xFCnd", "N\xD6"},
+        {"Gro\xDF Gerungs", "Gm\xFCnd", "N\xD6"},
     };
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    writeResult(dir, rows);
 
-    const ResultListing listing = buildResultList(uitest::fsPath(dir.path()), ListOrder::German);
+    const std::optional<ResultFile> file = listOf(dir, rows);
 
-    QVERIFY(listing.outcome.ok());
-    QCOMPARE(listing.list.order, (std::vector<std::uint32_t>{1, 0, 2, 3}));
+    QVERIFY(file);
+    QCOMPARE(rowsOf(*file, rows), (std::vector<std::uint32_t>{3, 1, 2, 0}));
 }
 
 void TestResultList::fileOrderKeepsTheFile()
@@ -219,76 +228,60 @@ void TestResultList::fileOrderKeepsTheFile()
     const std::vector<Row> rows{{"Zell", "a", "Tirol"}, {"Au", "b", "Tirol"}, {"Mils", "c", "Tirol"}};
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    writeResult(dir, rows);
 
-    const ResultListing listing = buildResultList(uitest::fsPath(dir.path()), ListOrder::File);
+    const std::optional<ResultFile> file = listOf(dir, rows, ListOrder::File);
 
-    QVERIFY(listing.outcome.ok());
-    QVERIFY(listing.list.order.empty());
-    QCOMPARE(listing.list.size(), std::size_t(3));
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        QCOMPARE(listing.list.fileIndex(i), i);
-    QVERIFY(listing.list.places[0].offset < listing.list.places[1].offset);
-}
-
-void TestResultList::stoppedBuildLeavesNothing()
-{
-    std::vector<Row> rows;
-    for (int i = 0; i < 10000; ++i)
-        rows.push_back({"Ort " + std::to_string(i), "Bezirk", "Wien"});
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    writeResult(dir, rows);
-    int asked = 0;
-
-    const ResultListing listing =
-        buildResultList(uitest::fsPath(dir.path()), ListOrder::German, [&asked] { return ++asked < 2; });
-
-    QVERIFY(listing.stopped);
-    QCOMPARE(listing.list.size(), std::size_t(0));
-    QCOMPARE(asked, 2);
-}
-
-void TestResultList::missingResultFileIsReported()
-{
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-
-    const ResultListing listing = buildResultList(uitest::fsPath(dir.path()), ListOrder::German);
-
-    QCOMPARE(listing.outcome.problem, Problem::ResultChanged);
-    QCOMPARE(listing.list.size(), std::size_t(0));
+    QVERIFY(file);
+    QCOMPARE(rowsOf(*file, rows), (std::vector<std::uint32_t>{0, 1, 2}));
 }
 
 void TestResultList::modelShowsTheLinesOfTheFile()
 {
     std::vector<Row> rows;
     for (int i = 999; i >= 0; --i)
-        rows.push_back({"Ort " + std::to_string(1000 + i),
-                        "B\xFC"
-                        "hl",
-                        "Tirol"});
+        rows.push_back({"Ort " + std::to_string(1000 + i), "B\xFChl", "Tirol"});
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    writeResult(dir, rows);
+    std::optional<ResultFile> file = listOf(dir, rows);
+    QVERIFY(file);
     ResultListModel model;
-    model.setList(buildResultList(uitest::fsPath(dir.path()), ListOrder::German).list, uitest::fsPath(dir.path()));
-    const std::uint64_t recordSize =
-        std::uint64_t(QFileInfo(dir.filePath(QStringLiteral("ergebdat.txt"))).size()) / 1000;
+    model.setFile(std::move(*file));
 
     QCOMPARE(model.rowCount(), 1000);
     // Asked in any order, far apart and again, each row shows its own line.
-    for (const int row : {0, 999, 500, 1, 998, 0, 513, 1}) {
-        const QString expected = fromCp1252(lineOf({"Ort " + std::to_string(1000 + row),
-                                                    "B\xFC"
-                                                    "hl",
-                                                    "Tirol"}));
+    for (const int row : {0, 999, 500, 1, 998, 0, 513, 1, 63, 64, 62}) {
+        const QString expected = fromCp1252(lineOf({"Ort " + std::to_string(1000 + row), "B\xFChl", "Tirol"}));
         QCOMPARE(model.index(row).data().toString(), expected);
-        QCOMPARE(model.placeAt(row)->offset, std::uint64_t(999 - row) * recordSize);
+        QCOMPARE(model.index(row).data(Qt::AccessibleTextRole).toString(), expected);
     }
-    model.setFileOrder(true);
-    QCOMPARE(model.index(0).data().toString(), fromCp1252(lineOf(rows[0])));
-    QCOMPARE(model.placeAt(1000), std::nullopt);
+    QVERIFY(!model.file().place(1000));
+}
+
+// A new list shows its own lines, never those kept of the list before,
+// whichever rows of either were read.
+void TestResultList::modelShowsTheLinesOfTheNewList()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    std::vector<Row> before;
+    std::vector<Row> after;
+    for (int i = 0; i < 300; ++i) {
+        before.push_back({"Altort " + std::to_string(100 + i), "Bezirk", "Wien"});
+        after.push_back({"Neuort " + std::to_string(100 + i), "Bezirk", "Stmk"});
+    }
+    ResultListModel model;
+    std::optional<ResultFile> first = listOf(dir, before);
+    QVERIFY(first);
+    model.setFile(std::move(*first));
+    for (const int row : {0, 150, 299})
+        QCOMPARE(model.index(row).data().toString(), fromCp1252(lineOf(before[std::size_t(row)])));
+
+    std::optional<ResultFile> second = listOf(dir, after);
+    QVERIFY(second);
+    model.setFile(std::move(*second));
+
+    for (const int row : {0, 1, 150, 200, 299})
+        QCOMPARE(model.index(row).data().toString(), fromCp1252(lineOf(after[std::size_t(row)])));
 }
 
 void TestResultList::modelShowsNothingOfAChangedRecord()
@@ -296,14 +289,16 @@ void TestResultList::modelShowsNothingOfAChangedRecord()
     const std::vector<Row> rows{{"Wels", "Wels", "O\xD6"}, {"Linz", "Linz", "O\xD6"}};
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    writeResult(dir, rows);
+    std::optional<ResultFile> file = listOf(dir, rows);
+    QVERIFY(file);
     ResultListModel model;
-    model.setList(buildResultList(uitest::fsPath(dir.path()), ListOrder::German).list, uitest::fsPath(dir.path()));
+    model.setFile(std::move(*file));
     // The same length, so Linz stays where it was and Wels's place holds Graz.
-    writeResult(dir, {{"Graz", "Graz", "St"}, {"Linz", "Linz", "O\xD6"}});
+    QVERIFY(listOf(dir, {{"Graz", "Graz", "St"}, {"Linz", "Linz", "O\xD6"}}));
 
     QCOMPARE(model.index(0).data().toString(), fromCp1252(lineOf(rows[1])));
     QCOMPARE(model.index(1).data().toString(), QString());
+    QVERIFY(model.file().changed());
 }
 
 QTEST_GUILESS_MAIN(TestResultList)

@@ -96,4 +96,8 @@ QString listHeaderText();
 QStringList valueBoxNames();
 QStringList valueBoxTexts(const MainWindow& window);
 
+// Whether QCollator here orders as ICU does, which the list's table follows.
+// A collation without ICU (a static Qt on Windows) passes over hyphens.
+bool collatorIsIcu();
+
 }  // namespace uitest

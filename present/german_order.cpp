@@ -1,0 +1,61 @@
+#include "present/german_order.h"
+
+#include <array>
+#include <cstdint>
+
+namespace ortelan {
+
+namespace {
+
+// The primary weights of a text one at a time.
+class WeightStream {
+public:
+    explicit WeightStream(std::string_view text) : text_(text) {}
+
+    // The next weight, or 0 at the end of the text.
+    std::uint8_t next()
+    {
+        while (part_ == current_.count) {
+            if (at_ == text_.size())
+                return 0;
+            current_ = primaryWeights(text_[at_++]);
+            part_ = 0;
+        }
+        return current_.weights[part_++];
+    }
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    PrimaryWeights current_{};
+    std::uint8_t part_ = 0;
+};
+
+}  // namespace
+
+int ByteTieBreak::compare(std::string_view a, std::string_view b) const
+{
+    return a.compare(b);
+}
+
+int comparePrimary(std::string_view a, std::string_view b)
+{
+    WeightStream x(a);
+    WeightStream y(b);
+    for (;;) {
+        const std::uint8_t wx = x.next();
+        const std::uint8_t wy = y.next();
+        if (wx != wy)
+            return wx < wy ? -1 : 1;
+        if (wx == 0)
+            return 0;
+    }
+}
+
+int compareGerman(std::string_view a, std::string_view b, const TieBreak& tieBreak)
+{
+    const int primary = comparePrimary(a, b);
+    return primary != 0 ? primary : tieBreak.compare(a, b);
+}
+
+}  // namespace ortelan

@@ -1,0 +1,260 @@
+// The list made while the result file is written: the search reports each
+// record's place as it writes it, the index orders the lines in German
+// order, and the result file gives each row's record and text back.
+
+#include "present/list_line.h"
+#include "present/result_file.h"
+#include "present/result_index.h"
+#include "register/register_files.h"
+#include "register/register_writer.h"
+#include "search/search_run.h"
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace ortelan;
+
+namespace {
+
+// Writes `records` as the result file in `folder` with the writer, each
+// record's reported place going to `builder`.
+void writeResult(const TestFolder& folder, const std::vector<ParishRecord>& records, ResultIndexBuilder& builder)
+{
+    RegisterWriter writer;
+    ASSERT_TRUE(writer.create(resultPath(folder.path())).ok());
+    for (const ParishRecord& record : records) {
+        RecordPlace place;
+        ASSERT_TRUE(writer.writeRecord(record, place));
+        ASSERT_TRUE(builder.add(record, place));
+    }
+    ASSERT_TRUE(writer.close().ok());
+}
+
+std::vector<std::uint32_t> germanOrderOf(const TestFolder& folder, const std::vector<ParishRecord>& records)
+{
+    ResultIndexBuilder builder(ListOrder::German);
+    writeResult(folder, records, builder);
+    const std::optional<ResultIndex> index = builder.finish(ByteTieBreak{});
+    if (!index)
+        return {};
+    return index->order;
+}
+
+struct OrderCase {
+    const char* name;
+    std::vector<ParishRecord> records;  // in file order
+    std::vector<std::uint32_t> order;   // their file indexes, top to bottom
+
+    friend void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ListOrderOfLines : public testing::TestWithParam<OrderCase> {
+protected:
+    TestFolder folder;
+};
+
+TEST_P(ListOrderOfLines, followsTheWholeLine)
+{
+    EXPECT_EQ(germanOrderOf(folder, GetParam().records), GetParam().order);
+}
+
+// 24 letters: a place of it and one more letter fills the place column.
+const std::string letters24 = "Sankt Marienkirchen am H";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ListOrderOfLines,
+    testing::ValuesIn(std::vector<OrderCase>{
+        {"byPlace", {recordOf({"Zell", "a", "Tirol"}), recordOf({"\xC4" "rzen", "b", "Tirol"}), recordOf({"Au", "c", "Tirol"})},
+         {1, 2, 0}},
+        // The district differs only beyond its column: equal lines keep their turn.
+        {"equalLinesKeepTheirTurn",
+         {recordOf({"Linz", "Linz (Stadt) und Umgebung 2", "O\xD6"}), recordOf({"Enns", "Linz-Land", "O\xD6"}),
+          recordOf({"Linz", "Linz (Stadt) und Umgebung 1", "O\xD6"}),
+          recordOf({"Linz", "Linz (Stadt) und Umgebung 3", "O\xD6"})},
+         {1, 0, 2, 3}},
+        // The 25th place letter is the last the line shows: its weight
+        // counts, and so does its case where the weights are equal.
+        {"weightOfTheLastPlaceLetter",
+         {recordOf({letters24 + "b", "Ried", "O\xD6"}), recordOf({letters24 + "a", "Ried", "O\xD6"})}, {1, 0}},
+        {"caseOfTheLastPlaceLetter",
+         {recordOf({letters24 + "a", "Ried", "O\xD6"}), recordOf({letters24 + "A", "Ried", "O\xD6"})}, {1, 0}},
+        {"placeBeyondItsColumnIsNotSeen",
+         {recordOf({letters24 + "au", "Ried", "O\xD6"}), recordOf({letters24 + "aa", "Ried", "O\xD6"})}, {0, 1}},
+        {"caseOfTheLastDistrictLetter",
+         {recordOf({"Au", "Bezirk Braunau am In", "O\xD6"}), recordOf({"Au", "Bezirk Braunau am IN", "O\xD6"})},
+         {1, 0}},
+        {"districtAfterEqualPlaces",
+         {recordOf({"Au", "Gmunden", "O\xD6"}), recordOf({"Au", "Bregenz", "Vorarl"})}, {1, 0}},
+        {"stateAfterEqualDistricts",
+         {recordOf({"Au", "Bezirk", "Stmk"}), recordOf({"Au", "Bezirk", "N\xD6"}), recordOf({"Au", "Bezirk", ""})},
+         {2, 1, 0}},
+        {"longStateWhole",
+         {recordOf({"Au", "B", std::string(300, 'x') + "b"}), recordOf({"Au", "B", std::string(300, 'x') + "a"})},
+         {1, 0}},
+        {"shortPlaceBeforeLongerOne", {recordOf({"Au bei Linz", "B", "O\xD6"}), recordOf({"Au", "Z", "O\xD6"})}, {1, 0}},
+    }),
+    [](const testing::TestParamInfo<OrderCase>& info) { return info.param.name; });
+
+std::string randomText(std::mt19937& random, std::string_view alphabet, int shortest, int longest)
+{
+    std::string text(std::uniform_int_distribution<int>(shortest, longest)(random), ' ');
+    for (char& c : text)
+        c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+    return text;
+}
+
+// Many lines, enough to be sorted by several threads, stand where a plain
+// sort of their texts by the German order puts them.
+TEST(ListOrder, agreesWithASortOfTheLineTexts)
+{
+    TestFolder folder;
+    std::mt19937 random(1784);
+    const std::string_view alphabet = "aAbBoOsSuU \xE4\xC4\xF6\xD6\xFC\xDC\xDF-.19";
+    std::vector<ParishRecord> records;
+    for (int i = 0; i < 20000; ++i) {
+        records.push_back(recordOf({randomText(random, alphabet, 0, 30), randomText(random, alphabet, 0, 24),
+                                    randomText(random, alphabet, 0, 3)}));
+    }
+    std::vector<std::uint32_t> expected(records.size());
+    std::iota(expected.begin(), expected.end(), 0u);
+    const ByteTieBreak bytes;
+    std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return compareGerman(formatListLine(records[a]).text, formatListLine(records[b]).text, bytes) < 0;
+    });
+
+    EXPECT_EQ(germanOrderOf(folder, records), expected);
+}
+
+TEST(ListOrder, fileOrderKeepsTheFileAndAStoppedSortGivesNothing)
+{
+    TestFolder folder;
+    std::vector<ParishRecord> records;
+    for (int i = 0; i < 10000; ++i)
+        records.push_back(recordOf({"Ort " + std::to_string(10000 - i), "Bezirk", "Wien"}));
+
+    ResultIndexBuilder inFileOrder(ListOrder::File);
+    writeResult(folder, records, inFileOrder);
+    const std::optional<ResultIndex> index = inFileOrder.finish(ByteTieBreak{});
+    ASSERT_TRUE(index);
+    EXPECT_TRUE(index->order.empty());
+    EXPECT_EQ(index->size(), records.size());
+
+    ResultIndexBuilder stopped(ListOrder::German);
+    writeResult(folder, records, stopped);
+    int asked = 0;
+    EXPECT_FALSE(stopped.finish(ByteTieBreak{}, [&asked] { return ++asked < 2; }));
+    EXPECT_EQ(asked, 2);
+}
+
+// The search run's one pass: the places it reports are those of the records
+// in the file it leaves, and the index lists exactly them.
+TEST(ListOrder, comesFromTheSearchRunsOnePass)
+{
+    TestFolder folder;
+    const std::vector<ParishRecord> database{
+        recordOf({"Wels", "Wels(Stadt)", "O\xD6", "1600"}), recordOf({"Graz", "Graz(Stadt)", "Stmk"}),
+        recordOf({"Linz", "Linz(Stadt)", "O\xD6", "quoted \"x\""}), recordOf({"Enns", "Linz-Land", "O\xD6"}),
+        recordOf({"Linz", "Linz(Stadt)", "O\xD6", "quoted \"x\""}),
+    };
+    folder.write(databaseFileName, registerText(database));
+    ResultIndexBuilder builder(ListOrder::German);
+    const SearchRun run = runSearch({"", "", "O\xD6", MatchMode::Begins}, folder.path(), {},
+                                    [&builder](const RecordView& record, const RecordPlace& place) {
+                                        return builder.add(record, place);
+                                    });
+    ASSERT_TRUE(run.outcome.ok());
+    std::optional<ResultIndex> index = builder.finish(ByteTieBreak{});
+    ASSERT_TRUE(index);
+
+    const ResultLines lines = readResultLines(folder.path());
+    ASSERT_TRUE(lines.outcome.ok());
+    ASSERT_EQ(index->places.size(), lines.lines.size());
+    for (std::size_t i = 0; i < lines.lines.size(); ++i)
+        EXPECT_EQ(index->places[i], lines.lines[i].place()) << i;
+    const ResultFile file(folder.path(), std::move(*index));
+    ASSERT_EQ(file.rows(), 4u);
+    std::vector<std::string> shown;
+    for (std::size_t row = 0; row < file.rows(); ++row)
+        shown.push_back(file.lineText(row));
+    EXPECT_EQ(shown, (std::vector<std::string>{formatListLine(database[3]).text, formatListLine(database[2]).text,
+                                               formatListLine(database[4]).text, formatListLine(database[0]).text}));
+    EXPECT_FALSE(file.changed());
+}
+
+// A list whose file indexes run backwards, over a result file of four records.
+class ResultFileRows : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResultIndexBuilder builder(ListOrder::File);
+        writeResult(folder, records, builder);
+        std::optional<ResultIndex> index = builder.finish(ByteTieBreak{});
+        ASSERT_TRUE(index);
+        index->order = {3, 2, 1, 0};
+        file = ResultFile(folder.path(), std::move(*index));
+    }
+
+    const std::vector<ParishRecord> records{
+        recordOf({"Linz", "Linz(Stadt)", "O\xD6", "1600"}),
+        recordOf({"St. P\xF6lten", "Sankt P\xF6lten(Stadt)", "N\xD6", "1600-1900"}),
+        recordOf({"Linz", "Linz(Stadt)", "O\xD6", "1600"}),
+        recordOf({"Wien", "Wien", "Wien", "a \"quoted\" remark"}),
+    };
+    TestFolder folder;
+    ResultFile file;
+};
+
+TEST_F(ResultFileRows, giveEachRowsRecordAndText)
+{
+    std::vector<ParishRecord> all;
+    ASSERT_TRUE(file.allRecords(all).ok());
+    EXPECT_EQ(all, (std::vector<ParishRecord>{records[3], records[2], records[1], records[0]}));
+    for (std::size_t row = 0; row < records.size(); ++row) {
+        const RecordLookup lookup = file.record(row);
+        ASSERT_TRUE(lookup.outcome.ok());
+        EXPECT_EQ(lookup.record, records[3 - row]);
+        EXPECT_EQ(file.lineText(row), formatListLine(records[3 - row]).text);
+    }
+    EXPECT_EQ(file.record(4).outcome.problem, Problem::ResultChanged);
+    EXPECT_FALSE(file.place(4));
+    EXPECT_FALSE(file.changed());
+}
+
+TEST_F(ResultFileRows, refuseAFileThatNoLongerHoldsTheList)
+{
+    struct Case {
+        const char* name;
+        std::string fileText;
+    };
+    const std::vector<Case> cases{
+        {"rewritten", registerText({records[0], recordOf({"Graz", "Graz(Stadt)", "Stmk"}), records[2], records[3]})},
+        {"cutShort", registerText({records[0], records[1]})},
+        {"emptied", ""},
+    };
+    for (const Case& c : cases) {
+        folder.write(resultFileName, c.fileText);
+        std::vector<ParishRecord> all;
+        EXPECT_EQ(file.allRecords(all).problem, Problem::ResultChanged) << c.name;
+        EXPECT_TRUE(all.empty()) << c.name;
+        EXPECT_TRUE(file.changed()) << c.name;
+    }
+    // Graz took St. Pölten's place; the others are still where they were.
+    folder.write(resultFileName, cases[0].fileText);
+    EXPECT_EQ(file.record(2).outcome.problem, Problem::ResultChanged);
+    EXPECT_EQ(file.lineText(2), "");
+    EXPECT_EQ(file.record(3).record, records[0]);
+
+    std::filesystem::remove(folder.path() / resultFileName);
+    std::vector<ParishRecord> all;
+    EXPECT_FALSE(file.allRecords(all).ok());
+    EXPECT_TRUE(file.changed());
+}
+
+}  // namespace
