@@ -248,8 +248,10 @@ void registerAll()
     }
     for (const std::size_t records : {smallDatabase, largeDatabase}) {
         const std::string size = "/records:" + std::to_string(records);
-        for (const Instructions instructions : {Instructions::Baseline, Instructions::Wide}) {
-            const std::string set = instructions == Instructions::Wide ? "wide" : "baseline";
+        for (const Instructions instructions : {Instructions::Portable, Instructions::Baseline, Instructions::Wide}) {
+            const std::string set = instructions == Instructions::Wide       ? "wide"
+                                    : instructions == Instructions::Baseline ? "baseline"
+                                                                             : "portable";
             benchmark::RegisterBenchmark(("lineScan/" + set + size).c_str(),
                                          [records, instructions](benchmark::State& state) {
                                              lineScan(state, records, instructions, nullptr);

@@ -170,11 +170,11 @@ void noMatchPath(benchmark::State& state, const std::filesystem::path& folder, c
 }
 
 // One search alone, designed or tolerant.
-template <SearchRun (*search)(const SearchQuery&, const std::filesystem::path&, const SearchProgress&)>
+template <SearchRun (*search)(const SearchQuery&, const SearchFiles&, const SearchProgress&, const RecordWritten&)>
 void searchOnly(benchmark::State& state, const std::filesystem::path& folder, const SearchQuery& query)
 {
     for (auto _ : state) {
-        const SearchRun run = search(query, folder, {});
+        const SearchRun run = search(query, folder, {}, {});
         if (failed(state, run))
             return;
         benchmark::DoNotOptimize(run.hitCount);

@@ -22,7 +22,9 @@
 #include "present/list_line.h"
 #include "present/record_details.h"
 #include "register/codepage.h"
+#include "register/federal_states.h"
 #include "register/line_scan.h"
+#include "register/wide_search.h"
 #include "register/parish_record.h"
 #include "register/record_view.h"
 #include "register/register_files.h"
@@ -335,7 +337,6 @@ constexpr std::string_view microfilmAfterRemark =
 constexpr std::string_view microfilmAlone =
     "Von diesem Ort gibt es auch Mikrofilme von Matriken im Zeitraum 1819 bis 1940 ";
 constexpr std::string_view microfilmClosing = " in den Genealogieforschungsstellen der Velmora zum Auswerten.";
-constexpr std::string_view upperAustria = "O\xD6";
 
 // The remark after the name-index step, and the index note it leaves.
 struct IndexStep {
@@ -358,26 +359,17 @@ ParishRecord refPrepare(ParishRecord record)
 {
     IndexStep step = refIndexStep(record.remark);
     record.remark = step.remark;
-    if (record.state == upperAustria) {
+    if (record.state == upperAustria.code) {
         const std::string note = step.note.substr(0, 52);
         if (record.remark.size() > 3)
             record.remark += std::string(microfilmAfterRemark) + note + std::string(microfilmClosing);
         else if (record.remark.size() < 2)
             record.remark = std::string(microfilmAlone) + note + std::string(microfilmClosing);
     }
-    static const std::array<std::pair<std::string_view, std::string_view>, 8> names{{
-        {"O\xD6", "Oberoesterreich"},
-        {"N\xD6", "Niederoesterreich"},
-        {"Salzb", "Salzburg"},
-        {"Burgl.", "Burgenland"},
-        {"Stmk", "Steiermark"},
-        {"Wien", "Wien"},
-        {"Krnt", "Kaernten"},
-        {"Vorarl", "Vorarlberg"},
-    }};
-    for (const auto& [code, name] : names) {
-        if (record.state == code) {
-            record.state = std::string(name);
+    // The code, or what the state field completes, spelled out.
+    for (const FederalState& state : federalStates) {
+        if (record.state == state.code || record.state == state.completion) {
+            record.state = std::string(state.shownName);
             break;
         }
     }
@@ -903,11 +895,15 @@ void checkSearchRun(const Input& input, const std::vector<ParishRecord>& records
     }
     std::string converted;
     const Encoding encoding = databaseEncoding(input.database, RegisterReader::defaultEncodingWindow, converted);
+    const std::vector<ParishRecord> database = encoding == Encoding::Utf8 ? refRead(converted) : records;
+    const bool empty = encoding != Encoding::Utf16 && database.empty();
     if (taken == 3) {
-        // The database is opened first: UTF-16 is refused before the result name matters.
+        // The database is opened first: UTF-16 and an empty database are
+        // refused before the result name matters.
         const bool refused = encoding == Encoding::Utf16
                                  ? run.outcome.problem == Problem::DatabaseUnreadable && run.outcome.cause == Cause::Utf16
-                                 : run.outcome.problem == Problem::ResultNotWritable && run.outcome.cause == Cause::IsFolder;
+                             : empty ? run.outcome.problem == Problem::DatabaseEmpty
+                                     : run.outcome.problem == Problem::ResultNotWritable && run.outcome.cause == Cause::IsFolder;
         if (!refused || !std::filesystem::is_directory(result))
             fail("runSearch with a folder under the result name",
                  "problem " + std::to_string(static_cast<int>(run.outcome.problem)) + ", cause "
@@ -920,7 +916,11 @@ void checkSearchRun(const Input& input, const std::vector<ParishRecord>& records
             fail("runSearch on UTF-16", "not refused, or a result file was left");
         return;
     }
-    const std::vector<ParishRecord> database = encoding == Encoding::Utf8 ? refRead(converted) : records;
+    if (empty) {
+        if (run.outcome.problem != Problem::DatabaseEmpty || std::filesystem::exists(std::filesystem::symlink_status(result)))
+            fail("runSearch on an empty database", "not reported as empty, or a result file was left");
+        return;
+    }
     std::string expected;
     std::size_t hits = 0;
     for (const ParishRecord& record : database) {
@@ -971,14 +971,14 @@ void checkRecord(const Input& input, const RecordMatcher& matcher, const ParishR
     for (int variant = 0; variant < 2; ++variant) {
         ParishRecord prepared = record;
         if (variant == 1)
-            prepared.state = std::string(upperAustria);
+            prepared.state = std::string(upperAustria.code);
         const ParishRecord before = prepared;
         prepareRecord(prepared);
         const ParishRecord reference = refPrepare(before);
         if (prepared != reference)
             fail("prepareRecord", "record  " + shown(before) + "\n  gave    " + shown(prepared) + "\n  expected "
                                       + shown(reference));
-        if (before.state == upperAustria) {
+        if (before.state == upperAustria.code) {
             const std::size_t left = refIndexStep(before.remark).remark.size();
             const bool noted = prepared.remark.find("Mikrofilme") != std::string::npos
                                && prepared.remark.ends_with(microfilmClosing);
@@ -1016,27 +1016,50 @@ void checkQueryConversion(const SearchQuery& query)
 
 namespace {
 
-// The line scan finds the same lines with the baseline instructions as with
-// the wide ones (the reader uses whichever the processor has), and a common
-// line it finds reads item by item as the same 13 fields.
+// The reader's other searches find the same at every level, from every
+// starting byte over stretches long enough for every level's steps and tails.
+void checkWideSearch(std::string_view bytes)
+{
+    const WideSearch& wide = wideSearch(Instructions::Wide);
+    for (const Instructions level : {Instructions::Baseline, Instructions::Portable}) {
+        const WideSearch& other = wideSearch(level);
+        for (std::size_t from = 0; from < bytes.size(); ++from) {
+            const std::size_t n = std::min<std::size_t>(bytes.size() - from, 300);
+            const char* p = bytes.data() + from;
+            if (findQuote(Instructions::Wide, p, p + n) != findQuote(level, p, p + n)
+                || findLineEnd(Instructions::Wide, p, p + n) != findLineEnd(level, p, p + n)
+                || wide.firstSequence(p, n) != other.firstSequence(p, n))
+                fail("searches over many bytes at once",
+                     "a level differs from the wide one from " + std::to_string(from));
+        }
+    }
+}
+
+// The line scan finds the same lines at every level of instructions (the
+// reader uses whichever the processor has), and a common line it finds reads
+// item by item as the same 13 fields.
 void checkLineScan(std::string_view bytes)
 {
     LineScan wide(bytes.size(), RegisterReader::maxFieldSize, Instructions::Wide);
     LineScan baseline(bytes.size(), RegisterReader::maxFieldSize, Instructions::Baseline);
+    LineScan portable(bytes.size(), RegisterReader::maxFieldSize, Instructions::Portable);
     for (std::size_t from = 0; from < bytes.size(); ++from) {
         if (bytes[from] != '"')
             continue;
         for (const bool inputEnds : {false, true}) {
             CommonLine a;
-            CommonLine b;
             const LineScan::Result found = wide.scan(bytes, from, inputEnds, nullptr, a);
-            const bool same = found == baseline.scan(bytes, from, inputEnds, nullptr, b)
-                              && (found != LineScan::Result::Common
-                                  || (a.begin == b.begin && a.separators == b.separators && a.close == b.close
-                                      && a.end == b.end && a.crLf == b.crLf));
-            if (!same)
-                fail("line scan, baseline and wide instructions", "they differ on the line at " + std::to_string(from)
-                                                                       + (inputEnds ? " (input ends)" : ""));
+            for (LineScan* other : {&baseline, &portable}) {
+                CommonLine b;
+                const bool same = found == other->scan(bytes, from, inputEnds, nullptr, b)
+                                  && (found != LineScan::Result::Common
+                                      || (a.begin == b.begin && a.separators == b.separators && a.close == b.close
+                                          && a.end == b.end && a.crLf == b.crLf));
+                if (!same)
+                    fail(other == &baseline ? "line scan, baseline and wide instructions"
+                                            : "line scan, portable and wide instructions",
+                         "they differ on the line at " + std::to_string(from) + (inputEnds ? " (input ends)" : ""));
+            }
             if (found != LineScan::Result::Common)
                 continue;
             RegisterReader reader;
@@ -1076,6 +1099,7 @@ std::vector<ParishRecord> checkReading(std::string_view bytes, std::size_t odd, 
     checkSeek(bytes, odd, records, offsets);
 
     checkLineScan(bytes);
+    checkWideSearch(bytes);
 
     const std::string copy = written(records);
     expectSameRecords("written and read back, readRecord", records, readReusing(copy, odd));

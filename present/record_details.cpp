@@ -1,12 +1,10 @@
 #include "present/record_details.h"
 
 #include "present/result_file.h"
-#include "register/codepage.h"
+#include "register/federal_states.h"
 
-#include <array>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace ortelan {
 
@@ -19,40 +17,6 @@ constexpr std::string_view microfilmAlone =
     "Von diesem Ort gibt es auch Mikrofilme von Matriken im Zeitraum 1819 bis 1940 ";
 constexpr std::string_view microfilmClosing = " in den Genealogieforschungsstellen der Velmora zum Auswerten.";
 constexpr std::string_view indexCode = "m-i";
-
-// The state codes in UTF-8, as written; the records hold Windows-1252.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 8> stateNamesUtf8{{
-    {"OÖ", "Oberoesterreich"},
-    {"NÖ", "Niederoesterreich"},
-    {"Salzb", "Salzburg"},
-    {"Burgl.", "Burgenland"},
-    {"Stmk", "Steiermark"},
-    {"Wien", "Wien"},
-    {"Krnt", "Kaernten"},
-    {"Vorarl", "Vorarlberg"},
-}};
-
-std::string cp1252(std::string_view utf8)
-{
-    return fromUtf8(utf8).value();
-}
-
-const std::string& upperAustria()
-{
-    static const std::string code = cp1252("OÖ");
-    return code;
-}
-
-const std::array<std::pair<std::string, std::string>, 8>& stateNames()
-{
-    static const auto names = [] {
-        std::array<std::pair<std::string, std::string>, 8> made;
-        for (std::size_t i = 0; i < made.size(); ++i)
-            made[i] = {cp1252(stateNamesUtf8[i].first), cp1252(stateNamesUtf8[i].second)};
-        return made;
-    }();
-    return names;
-}
 
 }  // namespace
 
@@ -97,7 +61,7 @@ void prepareRecord(ParishRecord& record)
         }
     }
 
-    if (record.state == upperAustria()) {
+    if (record.state == upperAustria.code) {
         const std::string_view note = std::string_view(indexNote).substr(0, 52);
         if (remark.size() > 3) {
             remark += microfilmAfterRemark;
@@ -108,12 +72,8 @@ void prepareRecord(ParishRecord& record)
         }
     }
 
-    for (const auto& [code, name] : stateNames()) {
-        if (record.state == code) {
-            record.state = name;
-            break;
-        }
-    }
+    if (const FederalState* state = stateOfField(record.state))
+        record.state = state->shownName;
 }
 
 }  // namespace ortelan

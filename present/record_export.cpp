@@ -10,15 +10,31 @@ namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
+// Whether a spreadsheet could take a cell for a formula (or a formula's
+// start after a tab or a line break): it begins with "=", "+", "-", "@", a
+// tab or a CR. Such a cell is written with a leading apostrophe, so that the
+// spreadsheet shows it as text. A lone "-", the database's "none", cannot be
+// read as a formula and stays as it is.
+bool mayReadAsFormula(std::string_view value)
+{
+    if (value.empty() || value == "-")
+        return false;
+    const char first = value.front();
+    return first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r';
+}
+
 void appendTextField(std::string& out, std::string_view value)
 {
+    if (mayReadAsFormula(value))
+        out += '\'';
     for (const char c : value)
         out += (c == '\t' || c == '\r' || c == '\n') ? ' ' : c;
 }
 
 void appendCsvField(std::string& out, std::string_view cp1252)
 {
-    const std::string utf8 = toUtf8(cp1252);
+    std::string utf8 = mayReadAsFormula(cp1252) ? "'" : "";
+    utf8 += toUtf8(cp1252);
     if (utf8.find_first_of(";\"\r\n") == std::string::npos) {
         out += utf8;
         return;
@@ -32,23 +48,28 @@ void appendCsvField(std::string& out, std::string_view cp1252)
     out += '"';
 }
 
-template <typename FieldOf> void appendCsvRow(std::string& out, FieldOf fieldOf)
+template <typename FieldOf> void appendCsvRow(std::string& out, std::size_t count, FieldOf fieldOf)
 {
-    for (std::size_t i = 0; i < shownFieldOrder.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         if (i > 0)
             out += ';';
-        appendCsvField(out, fieldOf(shownFieldOrder[i]));
+        appendCsvField(out, fieldOf(i));
     }
     out += "\r\n";
 }
 
+template <typename FieldOf> void appendCsvRow(std::string& out, FieldOf fieldOf)
+{
+    appendCsvRow(out, shownFieldOrder.size(), [&fieldOf](std::size_t i) { return fieldOf(shownFieldOrder[i]); });
+}
+
 }  // namespace
 
-std::string recordText(const ParishRecord& shown, const FieldCaptions& captions)
+std::string recordText(const ParishRecord& shown)
 {
     std::string text;
     for (const std::size_t field : shownFieldOrder) {
-        text += captions[field];
+        text += ParishRecord::fields[field].outputCaption;
         text += ':';
         if (!shown.field(field).empty()) {
             text += ' ';
@@ -76,10 +97,10 @@ std::string listText(const std::vector<ParishRecord>& records)
     return text;
 }
 
-std::string listCsv(const std::vector<ParishRecord>& records, const FieldCaptions& captions)
+std::string listCsv(const std::vector<ParishRecord>& records)
 {
     std::string csv(byteOrderMark);
-    appendCsvRow(csv, [&captions](std::size_t field) -> std::string_view { return captions[field]; });
+    appendCsvRow(csv, [](std::size_t field) { return ParishRecord::fields[field].outputCaption; });
     ParishRecord shown;
     for (const ParishRecord& record : records) {
         shown = record;
@@ -89,12 +110,12 @@ std::string listCsv(const std::vector<ParishRecord>& records, const FieldCaption
     return csv;
 }
 
-std::string shownStateName(std::string_view state)
+std::string csvTable(const std::vector<std::vector<std::string>>& rows)
 {
-    ParishRecord record;
-    record.state = state;
-    prepareRecord(record);
-    return record.state;
+    std::string csv(byteOrderMark);
+    for (const std::vector<std::string>& row : rows)
+        appendCsvRow(csv, row.size(), [&row](std::size_t i) -> std::string_view { return row[i]; });
+    return csv;
 }
 
 }  // namespace ortelan

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "register/record_filter.h"
+#include "register/wide_search.h"
 
 #include <array>
 #include <cstddef>
@@ -10,17 +11,6 @@
 #include <vector>
 
 namespace ortelan {
-
-// Which of the processor's instructions the line scan uses.
-enum class Instructions {
-    Baseline,  // only what every processor of the platform has
-    Wide,      // 32 bytes at a time (x86-64 with AVX2 and POPCNT)
-};
-
-// The widest instructions this processor has, decided once per run: the
-// baseline when the environment variable ORTELAN_BASELINE_INSTRUCTIONS is set
-// (so that both can be compared on one machine).
-Instructions chosenInstructions();
 
 // Where a common line lies in the bytes: offsets from their start.
 struct CommonLine {
@@ -57,7 +47,9 @@ public:
     };
 
     // For buffers of up to `capacity` bytes; a line longer than
-    // `longestField` is never common, so that no field is longer.
+    // `longestField` is never common, so that no field is longer. The marks
+    // are made with the instructions of that level, or of the widest below
+    // it that the processor has.
     LineScan(std::size_t capacity, std::size_t longestField, Instructions instructions = chosenInstructions());
 
     // To be called whenever the buffer's bytes change.
@@ -75,7 +67,7 @@ private:
     bool holds(std::size_t open, std::size_t close) const;
     std::size_t nextLineWithHit(std::size_t length, std::size_t from);
 
-    Instructions instructions_;
+    const WideSearch& search_;
     std::size_t longestField_;
     bool marked_ = false;
     std::vector<std::uint64_t> separators_;  // bit i of word w: a '","' begins at 64 w + i

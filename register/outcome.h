@@ -14,10 +14,13 @@ enum class Problem {
     DatabaseMissing,     // the database file is not there
     DatabaseUnreadable,  // it is there but cannot be opened or is no regular file
     DatabaseReadFailed,  // reading it failed part-way
+    DatabaseEmpty,       // it holds no record at all (nothing, or only blank lines)
     ResultNotWritable,   // the result file could not be created or fully written
     ResultUnreadable,    // the result file could not be opened or read back
     ResultChanged,       // the result file no longer holds what the list shows
     FileNotWritable,     // another file the program writes (a copy, a saved list) could not be made whole
+    MapMissing,          // the map file shipped with the program is not there
+    MapUnreadable,       // the map file cannot be read or is no map file
 };
 
 // Why it went wrong, as far as the system said or the program found.

@@ -1,31 +1,20 @@
 #pragma once
 
-#include "register/line_scan.h"
+#include "register/byte_source.h"
 #include "register/outcome.h"
 #include "register/parish_record.h"
+#include "register/reader_limits.h"
+#include "register/record_filter.h"
 #include "register/record_view.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <string>
+#include <memory>
 #include <string_view>
-#include <vector>
-
-// The longest field kept and the encoding check's window; builds that test
-// the reader may make them small so that short inputs cross them.
-#ifndef ORTELAN_READER_FIELD_CUT
-#define ORTELAN_READER_FIELD_CUT (std::size_t{1} << 16)
-#endif
-#ifndef ORTELAN_READER_ENCODING_WINDOW
-#define ORTELAN_READER_ENCODING_WINDOW (std::size_t{1} << 16)
-#endif
 
 namespace ortelan {
-
-enum class FileRole { Database, Result };
 
 // Reads parish records from the comma-delimited register format, from a file
 // or from bytes in memory, through a buffer of its own: one pass, constant
@@ -44,15 +33,19 @@ enum class FileRole { Database, Result };
 // its other fields are empty.
 //
 // A database is checked for its encoding as it is read: UTF-16 is refused,
-// and a line saved as UTF-8 is converted to Windows-1252 (see the reader's
-// source for how a line is judged).
+// and a line saved as UTF-8 is converted to Windows-1252 (see
+// Windows1252Input for how a line is judged).
+//
+// The reader is three stages: the bytes of the file or of memory
+// (ByteSource), their Windows-1252 text (Windows1252Input), and the items of
+// that text (ItemLoop), with the line scan running ahead of the items.
 class RegisterReader {
 public:
     static constexpr std::size_t defaultBufferSize = 1 << 16;
     // A field keeps at most this many characters; the rest of a longer item
     // (only ever a stray quote that never closes, or binary data) is passed
     // over, so that memory stays small whatever the file holds.
-    static constexpr std::size_t maxFieldSize = ORTELAN_READER_FIELD_CUT;
+    static constexpr std::size_t maxFieldSize = longestFieldKept;
     // How many bytes of a line, from its first one beyond ASCII, decide
     // whether the line is read as UTF-8.
     static constexpr std::size_t defaultEncodingWindow = ORTELAN_READER_ENCODING_WINDOW;
@@ -81,7 +74,7 @@ public:
 
     // The byte offset from the start of the input at which the next record
     // begins; taken after atEnd(), reading can later resume there with seek().
-    std::uint64_t offset() const { return consumed_ + pos_; }
+    std::uint64_t offset() const;
 
     // Continues reading at a byte offset that offset() gave. False if the
     // input cannot be positioned there, or is a database (whose lines may be
@@ -104,67 +97,16 @@ public:
     // reader stops as if the input had ended there and stopped() is true
     // until the next open. An empty function is never asked.
     void setBlockCheck(std::function<bool(std::uint64_t bytesRead)> keepReading);
-    bool stopped() const { return stopped_; }
+    bool stopped() const;
 
     // Closes the input. Reports a read error met on the way, if any.
     Outcome close();
 
 private:
-    std::size_t capacity() const { return buffer_.size(); }
-    std::size_t readInto(char* target, std::size_t size);
-    std::size_t readSource(char* target, std::size_t size);
-    std::size_t convertInto(char* target, std::size_t size);
-    std::size_t readDirect(char* target, std::size_t size);
-    void loadRaw(std::size_t most);
-    Outcome startInput(FileRole role);
-    bool fill();
-    bool refill();
-    bool topUp();
-    void skipBlanks();
-    void skipBlankLines();
-    enum class ItemEnd { Comma, LineEnd, EndOfInput };
-    ItemEnd consumeItemEnd();
-    ItemEnd readItem(std::string& out);
-    bool readCommonLine(RecordView& view, const RecordFilter* filter);
+    Outcome startInput();
 
-    std::vector<char> buffer_;
-    std::size_t pos_ = 0;
-    std::size_t len_ = 0;
-    std::uint64_t consumed_ = 0;  // bytes of the input before buffer_[0]
-    bool exhausted_ = true;
-
-    LineScan lines_;  // finds the common lines in buffer_
-
-    std::FILE* file_ = nullptr;
-    std::filesystem::path path_;
-    std::string_view memory_;
-    std::string_view memoryWhole_;
-    FileRole role_ = FileRole::Database;
-    bool readFailed_ = false;
-    int readError_ = 0;  // the system's code for the failed read
-
-    // The encoding check of a database. Whole lines without a character
-    // spelt in UTF-8 beyond ASCII are read straight into the buffer; the
-    // others go through raw_ (at least the window's size) so that a line's
-    // first bytes beyond ASCII can be judged with what follows them, and are
-    // then copied or converted from UTF-8.
-    enum class LineCode : unsigned char { Undecided, Utf8, Windows1252 };
-    LineCode judgeLine();
-    bool checkEncoding_ = false;
-    LineCode lineCode_ = LineCode::Undecided;  // for the rest of the current line
-    std::size_t lineRest_ = 0;  // bytes of the line left up to its line end, 0 when not yet seen
-    bool lastUtf8_ = false;                    // the last line that gave evidence was UTF-8
-    std::size_t window_;
-    static constexpr std::size_t lookAheadStep = 1024;  // read at a time to see the rest of a line
-    std::vector<char> raw_;
-    std::size_t rawPos_ = 0;
-    std::size_t rawLen_ = 0;
-    bool rawExhausted_ = false;
-    std::function<bool(std::uint64_t)> blockCheck_;
-    std::uint64_t bytesRead_ = 0;
-    bool stopped_ = false;
-    ParishRecord scratch_;
-    std::string scratchItem_;
+    struct Stages;
+    std::unique_ptr<Stages> stages_;
 };
 
 }  // namespace ortelan

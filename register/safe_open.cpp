@@ -110,4 +110,12 @@ std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path)
 #endif
 }
 
+bool isSpecialFile(const std::filesystem::path& path)
+{
+    std::error_code ignored;
+    const std::filesystem::file_type type = std::filesystem::status(path, ignored).type();
+    return type != std::filesystem::file_type::none && type != std::filesystem::file_type::not_found
+           && type != std::filesystem::file_type::regular && type != std::filesystem::file_type::directory;
+}
+
 }  // namespace ortelan

@@ -36,4 +36,8 @@ struct FileIdentity {
 // device for it.
 std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path);
 
+// Whether a device, a pipe or the like stands under `path` (links
+// followed), which a file written there must not replace.
+bool isSpecialFile(const std::filesystem::path& path);
+
 }  // namespace ortelan

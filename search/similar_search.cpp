@@ -236,20 +236,6 @@ std::string_view similarFormInto(std::string_view in, std::string& out)
     return {out.data(), writeSimilarForm(in, out.data())};
 }
 
-// The spellings of each state: its code as the database writes it, as the
-// state field completes it, and its name.
-constexpr std::array<std::array<std::string_view, 3>, 9> stateSpellings{{
-    {"O\xD6", "Ober\xF6sterreich", ""},
-    {"N\xD6", "Nieder\xF6sterreich", ""},
-    {"Salzb", "Salzburg", ""},
-    {"Burgl", "Burgl.", "Burgenland"},
-    {"Stmk", "Steiermark", ""},
-    {"Wien", "", ""},
-    {"Krnt", "K\xE4rnten", ""},
-    {"Tirol", "", ""},
-    {"Vorarl", "Vorarlberg", ""},
-}};
-
 int changesAllowedFor(std::size_t letters)
 {
     return letters >= 10 ? 2 : letters >= 5 ? 1 : 0;
@@ -364,15 +350,18 @@ SimilarMatcher::SimilarMatcher(const SearchQuery& query)
     if (anyState_)
         return;
     const std::string typedState = similarForm(query.stateText);
-    for (const auto& spellings : stateSpellings) {
+    for (const FederalState& state : federalStates) {
+        const auto spellings = state.spellings();
         const bool named = std::any_of(spellings.begin(), spellings.end(), [&](std::string_view spelling) {
-            return !spelling.empty() && similarForm(spelling) == typedState;
+            return similarForm(spelling) == typedState;
         });
         if (!named)
             continue;
         for (const std::string_view spelling : spellings) {
-            if (!spelling.empty())
-                stateForms_[stateFormCount_++] = similarForm(spelling);
+            std::string form = similarForm(spelling);
+            const auto known = std::span(stateForms_).first(stateFormCount_);
+            if (std::find(known.begin(), known.end(), form) == known.end())
+                stateForms_[stateFormCount_++] = std::move(form);
         }
         return;
     }
@@ -416,11 +405,12 @@ int SimilarMatcher::changes(std::string_view place, std::string_view state) cons
     return approximate_.fewestChanges(form, allowed_);
 }
 
-SearchRun runSimilarSearch(const SearchQuery& query, const std::filesystem::path& folder,
+SearchRun runSimilarSearch(const SearchQuery& query, const SearchFiles& files,
                            const SearchProgress& progress, const RecordWritten& written)
 {
+    const std::filesystem::path& folder = files.folder;
     RegisterReader reader;
-    if (Outcome opened = openDatabaseForSearch(reader, folder, progress); !opened.ok())
+    if (Outcome opened = openDatabaseForSearch(reader, files, progress); !opened.ok())
         return {opened, 0};
 
     SimilarMatcher matcher(query);

@@ -30,6 +30,10 @@ ortelan::FolderPlaces systemFolderPlaces(const QStringList& arguments);
 // program on Windows; and beside the program in a build folder.
 std::filesystem::path installedDemoDatabase(const QString& programFolder);
 
+// A file installed with the program in the places where the demonstration
+// database is looked for (the map file, for one), or an empty path.
+std::filesystem::path installedDataFile(const QString& programFolder, const QString& name);
+
 // Shows, over `parent`, what went wrong with the chosen folder, and nothing
 // when nothing did.
 void reportDataFolder(const ortelan::DataFolder& chosen, MessagePresenter& messages, QWidget* parent);

@@ -4,8 +4,10 @@
 #include "register/register_files.h"
 #include "register/safe_open.h"
 #include "ui/failure_message.h"
+#include "ui/holdings_timeline.h"
 #include "ui/text_conversion.h"
 #include "ui/window_design.h"
+#include "ui/window_texts.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractTextDocumentLayout>
@@ -39,27 +41,9 @@ using namespace ortelan;
 
 namespace {
 
-// The detail area's grid, row by row as the window shows it: four columns
-// (place, district, state; the books; the indexes; marriage files, banns,
-// burial book) of three rows.
-constexpr std::array<std::array<std::size_t, 4>, 3> detailGrid{{
-    {0, 3, 7, 10},
-    {1, 4, 8, 11},
-    {2, 5, 9, 12},
-}};
-
 QString uiText(const char* utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-QString designText(const char* name)
-{
-    for (const design::ControlDesign& row : design::controls()) {
-        if (std::string_view(row.name) == name)
-            return QString::fromUtf8(row.text);
-    }
-    return {};
 }
 
 QString html(std::string_view cp1252)
@@ -67,21 +51,31 @@ QString html(std::string_view cp1252)
     return fromCp1252(cp1252).toHtmlEscaped();
 }
 
-QString recordHtml(const ParishRecord& shown, const FieldCaptions& captions)
+// A field's output caption and its value, as one cell of the page.
+QString captionedValue(std::size_t field, const ParishRecord& shown)
 {
-    QString text = QStringLiteral("<h3>%1</h3>").arg(designText("Text15").toHtmlEscaped());
+    return QStringLiteral("<span style=\"font-size:9pt\">%1</span><br/><b>%2</b>")
+        .arg(html(ParishRecord::fields[field].outputCaption), html(shown.field(field)));
+}
+
+// The record laid out like the detail area: its grid as a table, the wide
+// box's field below it.
+QString recordHtml(const ParishRecord& shown)
+{
+    QString text = QStringLiteral("<h3>%1</h3>").arg(uiText(design::text::programCaption).toHtmlEscaped());
     text += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"6\">");
-    for (const auto& row : detailGrid) {
+    for (std::size_t row = 0; row < GridCell::rows; ++row) {
         text += QStringLiteral("<tr>");
-        for (const std::size_t field : row) {
-            text += QStringLiteral("<td width=\"25%\"><span style=\"font-size:9pt\">%1</span><br/><b>%2</b></td>")
-                        .arg(html(captions[field]), html(shown.field(field)));
+        for (std::size_t column = 0; column < GridCell::columns; ++column) {
+            const std::size_t field = fieldAt({column, row});
+            text += QStringLiteral("<td width=\"%1%\">%2</td>")
+                        .arg(100 / GridCell::columns)
+                        .arg(field < ParishRecord::fieldCount ? captionedValue(field, shown) : QString());
         }
         text += QStringLiteral("</tr>");
     }
     text += QStringLiteral("</table>");
-    text += QStringLiteral("<p><span style=\"font-size:9pt\">%1</span><br/><b>%2</b></p>")
-                .arg(html(captions[6]), html(shown.remark));
+    text += QStringLiteral("<p>%1</p>").arg(captionedValue(fieldAt({0, GridCell::wideRow}), shown));
     return text;
 }
 
@@ -157,6 +151,16 @@ void RecordActions::addEntries(QMenu& menu)
     menu.addActions({copyRecord_, copyList_, saveList_});
     menu.addSeparator();
     menu.addActions({printRecord_, saveRecordAsPdf_});
+    if (!moreEntries_.empty()) {
+        menu.addSeparator();
+        for (QAction* action : moreEntries_)
+            menu.addAction(action);
+    }
+}
+
+void RecordActions::addEntry(QAction* action)
+{
+    moreEntries_.push_back(action);
 }
 
 void RecordActions::addContextMenu(QWidget* box)
@@ -194,18 +198,10 @@ bool RecordActions::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-FieldCaptions RecordActions::fieldCaptions()
-{
-    FieldCaptions captions;
-    for (const design::FieldBox& row : design::fieldCaptions())
-        captions[row.field] = toCp1252(designText(row.box)).value_or(std::string());
-    return captions;
-}
-
 void RecordActions::copyRecord()
 {
     if (const ParishRecord* shown = sources_.shownRecord())
-        QApplication::clipboard()->setText(fromCp1252(recordText(*shown, fieldCaptions())));
+        QApplication::clipboard()->setText(fromCp1252(recordText(*shown)));
 }
 
 bool RecordActions::readList(std::vector<ParishRecord>& records)
@@ -236,8 +232,16 @@ void RecordActions::saveList()
     std::vector<ParishRecord> records;
     if (file.isEmpty() || !readList(records))
         return;
-    const std::string csv = listCsv(records, fieldCaptions());
+    const std::string csv = listCsv(records);
     writeSafely(file, QByteArray(csv.data(), qsizetype(csv.size())));
+}
+
+void RecordActions::saveCsv(const QString& suggestedName, const std::string& csv)
+{
+    const QString file = chooseFile(uiText(design::text::saveListTitle), suggestedName,
+                                    uiText(design::text::saveListFilter), QStringLiteral("csv"));
+    if (!file.isEmpty())
+        writeSafely(file, QByteArray(csv.data(), qsizetype(csv.size())));
 }
 
 void RecordActions::printRecord()
@@ -325,8 +329,11 @@ void RecordActions::writeSafely(const QString& file, const QByteArray& bytes)
 {
     // Written whole beside the name and put in its place only when complete,
     // so a failure never leaves a half-written file there.
+    const std::filesystem::path target = filePath(file);
     AtomicFile out;
-    Outcome outcome = out.create(filePath(file), Problem::FileNotWritable);
+    // A device or a pipe under the name is not replaced by the file.
+    Outcome outcome = isSpecialFile(target) ? Outcome::failure(Problem::FileNotWritable, target, Cause::NotRegularFile)
+                                            : out.create(target, Problem::FileNotWritable);
     if (outcome.ok()) {
         out.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
         outcome = out.commit(AtomicFile::Commit::Replace, AtomicFile::Sync::OnDisk);
@@ -338,7 +345,7 @@ void RecordActions::writeSafely(const QString& file, const QByteArray& bytes)
                              .arg(QDir::toNativeSeparators(file), causeText(outcome.cause, outcome.code)));
 }
 
-// Lays the record out like the detail area, with the window's captions, and
+// Lays the record out like the detail area, with the fields' output captions, and
 // scales it down where a long remark would need a second page.
 bool RecordActions::paintRecord(QPagedPaintDevice& device, const ParishRecord& shown) const
 {
@@ -346,20 +353,26 @@ bool RecordActions::paintRecord(QPagedPaintDevice& device, const ParishRecord& s
     document.documentLayout()->setPaintDevice(&device);
     document.setDocumentMargin(0);
     document.setDefaultFont(design::font({design::Face::TimesNewRoman, 11, false}));
-    document.setHtml(recordHtml(shown, fieldCaptions()));
+    document.setHtml(recordHtml(shown));
 
     QPainter painter(&device);
     if (!painter.isActive())
         return false;
+    // The books over time under the record, in the page's font.
+    const QFont timelineFont = design::font({design::Face::TimesNewRoman, 9, false});
+    const double gap = holdingsTimelineHeight(painter, timelineFont) * 0.15;
+    const double timelineHeight = holdingsTimelineHeight(painter, timelineFont) + gap;
     const double width = device.width();
     const double height = device.height();
     document.setTextWidth(width);
     double scale = 1.0;
-    for (int attempt = 0; attempt < 4 && document.size().height() * scale > height; ++attempt) {
-        scale = std::min(scale, height / document.size().height()) * 0.98;
+    for (int attempt = 0; attempt < 4 && (document.size().height() + timelineHeight) * scale > height; ++attempt) {
+        scale = std::min(scale, height / (document.size().height() + timelineHeight)) * 0.98;
         document.setTextWidth(width / scale);
     }
     painter.scale(scale, scale);
     document.drawContents(&painter);
+    const QRectF timeline(0, document.size().height() + gap, width / scale, timelineHeight - gap);
+    paintHoldingsTimeline(painter, timeline, shown, timelineFont);
     return painter.end();
 }

@@ -1,88 +1,65 @@
 #include "ui/state_completion.h"
 
 #include "register/codepage.h"
-
-#include <array>
+#include "register/federal_states.h"
 
 using namespace ortelan;
 
 namespace {
 
-enum class Test {
-    Exactly,      // the whole text, case-sensitive
-    FirstTwo,     // the first two characters, lowered
-    FirstOne,     // the first character, lowered
-};
-
-struct Rule {
-    Test test;
-    std::string_view pattern;
-    std::string_view replacement;
-};
-
-// A code without its first character is what is left after deleting that
-// character; it empties the field. "Ö" is the tail of both "NÖ" and "OÖ".
-// Written in UTF-8; rules() gives them in Windows-1252.
-constexpr std::array<Rule, 17> rulesUtf8{{
-    {Test::Exactly, "alzb", ""},
-    {Test::Exactly, "tmk", ""},
-    {Test::Exactly, "urgl", ""},
-    {Test::Exactly, "ien", ""},
-    {Test::Exactly, "Ö", ""},
-    {Test::Exactly, "irol", ""},
-    {Test::Exactly, "rnt", ""},
-    {Test::Exactly, "orarl", ""},
-    {Test::FirstTwo, "sa", "Salzb"},
-    {Test::FirstTwo, "st", "Stmk"},
-    {Test::FirstOne, "b", "Burgl"},
-    {Test::FirstOne, "w", "Wien"},
-    {Test::FirstOne, "n", "NÖ"},
-    {Test::FirstOne, "o", "OÖ"},
-    {Test::FirstOne, "t", "Tirol"},
-    {Test::FirstOne, "k", "Krnt"},
-    {Test::FirstOne, "v", "Vorarl"},
-}};
-
-struct Cp1252Rule {
-    Test test;
-    std::string pattern;
-    std::string replacement;
-};
-
-const std::array<Cp1252Rule, rulesUtf8.size()>& rules()
+// Whether the text's first letters, lowered, are the state's key. A text
+// shorter than the key does not begin with it: a single "s" stays as typed.
+constexpr bool beginsWithKey(std::string_view text, const FederalState& state)
 {
-    static const auto converted = [] {
-        std::array<Cp1252Rule, rulesUtf8.size()> made;
-        for (std::size_t i = 0; i < made.size(); ++i)
-            made[i] = {rulesUtf8[i].test, fromUtf8(rulesUtf8[i].pattern).value(),
-                       fromUtf8(rulesUtf8[i].replacement).value()};
-        return made;
-    }();
-    return converted;
+    if (text.size() < state.key.size())
+        return false;
+    for (std::size_t i = 0; i < state.key.size(); ++i) {
+        if (codepage_detail::lowerTable[static_cast<unsigned char>(text[i])]
+            != static_cast<unsigned char>(state.key[i]))
+            return false;
+    }
+    return true;
 }
 
-bool applies(const Cp1252Rule& rule, std::string_view text)
+// What is left of a completion after deleting its first character; it
+// empties the field. "Ö" is what is left of both "NÖ" and "OÖ".
+constexpr bool isCompletionTail(std::string_view text)
 {
-    switch (rule.test) {
-    case Test::Exactly:
-        return text == rule.pattern;
-    case Test::FirstTwo:
-        // The first two characters of a shorter text are the whole text.
-        return lowered(text.substr(0, 2)) == rule.pattern;
-    case Test::FirstOne:
-        return !text.empty() && lowerChar(text.front()) == rule.pattern.front();
+    for (const FederalState& state : federalStates) {
+        if (text == state.completion.substr(1))
+            return true;
     }
     return false;
 }
+
+// Each completion begins with its own key and with no other state's key, and
+// none is what is left of a completion: a completed text stays as it is, and
+// the order in which the states are tried does not matter.
+constexpr bool completionsStay()
+{
+    for (const FederalState& state : federalStates) {
+        if (isCompletionTail(state.completion))
+            return false;
+        for (const FederalState& other : federalStates) {
+            if (beginsWithKey(state.completion, other) != (&state == &other))
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(completionsStay());
 
 }  // namespace
 
 std::string completeStateText(std::string_view text)
 {
-    std::string current(text);
-    for (const Cp1252Rule& rule : rules()) {
-        if (applies(rule, current) && current != rule.replacement)
-            current = completeStateText(rule.replacement);
+    // The tails are tried before the keys: "tmk" is emptied, not completed
+    // to "Tirol".
+    if (text.empty() || isCompletionTail(text))
+        return {};
+    for (const FederalState& state : federalStates) {
+        if (beginsWithKey(text, state))
+            return std::string(state.completion);
     }
-    return current;
+    return std::string(text);
 }

@@ -9,12 +9,9 @@
 #include <string>
 #include <string_view>
 
-// Applies the completion rules to the state field's text, Windows-1252 bytes,
-// and returns the text the field ends up with.
-//
-// The rules run in a fixed order, each looking at the text as the rules
-// before it left it. A rule that replaces the text by a different one is a
-// change of the field, so all rules run again on the new text before the
-// remaining ones go on; a rule that would set the text the field already
-// holds changes nothing.
+// The text the state field ends up with once the completion has run on
+// `text` (Windows-1252): empty for what is left of a completion after
+// deleting its first character, a state's completion for a text whose first
+// letters are the state's key in any case (federalStates), else `text`
+// itself. Running it again on its result changes nothing.
 std::string completeStateText(std::string_view text);

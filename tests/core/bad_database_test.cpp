@@ -95,8 +95,8 @@ TEST_P(BadDatabases, areAnsweredClearly)
 std::vector<BadDatabase> badDatabases()
 {
     std::vector<BadDatabase> cases{
-        {"empty", [](const TestFolder& f) { writeDatabase(f, ""); }, Problem::None, 0},
-        {"onlyLineEnds", [](const TestFolder& f) { writeDatabase(f, "\r\n\n\r\r\n  \t\r\n"); }, Problem::None, 0},
+        {"empty", [](const TestFolder& f) { writeDatabase(f, ""); }, Problem::DatabaseEmpty, 0},
+        {"onlyLineEnds", [](const TestFolder& f) { writeDatabase(f, "\r\n\n\r\r\n  \t\r\n"); }, Problem::DatabaseEmpty, 0},
         {"utf8ByteOrderMark",
          [](const TestFolder& f) { writeDatabase(f, "\xEF\xBB\xBF" + line13("Graz", "Stmk") + line13("Linz", "OÖ")); },
          Problem::None, 1},

@@ -15,6 +15,8 @@ namespace {
 
 using Result = LineScan::Result;
 
+const Instructions allLevels[] = {Instructions::Portable, Instructions::Baseline, Instructions::Wide};
+
 // A line of 13 quoted fields: the first three as given, then "4" to "13".
 std::string fields(std::string_view place, std::string_view district = "D", std::string_view state = "S")
 {
@@ -105,8 +107,8 @@ class LineScanCases : public testing::TestWithParam<ScanCase> {};
 TEST_P(LineScanCases, findTheLineWithEitherInstructions)
 {
     const ScanCase& c = GetParam();
-    for (const Instructions instructions : {Instructions::Baseline, Instructions::Wide}) {
-        SCOPED_TRACE(instructions == Instructions::Wide ? "wide" : "baseline");
+    for (const Instructions instructions : allLevels) {
+        SCOPED_TRACE(static_cast<int>(instructions));
         LineScan scan(c.bytes.size(), 90, instructions);
         const TextFilter filter(c.mustHold == "*" ? "" : c.mustHold, c.anyCase);
         CommonLine line;
@@ -134,7 +136,7 @@ TEST(LineScan, findsLinesAcrossWordBoundaries)
     for (std::size_t shift = 0; shift < 130; ++shift) {
         for (const std::size_t district : {shift % 7, 130 + shift % 7, 200 + shift % 7}) {
             const std::string bytes = std::string(shift, '\n') + fields("Linz", std::string(district, 'd')) + "\r\n";
-            for (const Instructions instructions : {Instructions::Baseline, Instructions::Wide}) {
+            for (const Instructions instructions : allLevels) {
                 LineScan scan(bytes.size(), 1 << 16, instructions);
                 CommonLine line;
                 ASSERT_EQ(scan.scan(bytes, shift, false, nullptr, line), Result::Common) << shift << " " << district;

@@ -1,4 +1,5 @@
 #include "present/record_details.h"
+#include "register/federal_states.h"
 #include "register/record_view.h"
 #include "register/register_files.h"
 #include "test_folder.h"
@@ -56,15 +57,46 @@ INSTANTIATE_TEST_SUITE_P(
         {"threeCharactersNoNote", "s.o", "O\xD6", "s.o", "Oberoesterreich"},
         {"fourCharactersNote", "Text", "O\xD6", "Text" + filmAfter + closing, "Oberoesterreich"},
         {"lowerCaseCodeIsNoUpperAustria", "", "o\xF6", "", "o\xF6"},
-        {"burglWithStop", "", "Burgl.", "", "Burgenland"},
-        {"burglWithoutStopStays", "", "Burgl", "", "Burgl"},
-        {"styria", "", "Stmk", "", "Steiermark"},
-        {"vienna", "", "Wien", "", "Wien"},
-        {"carinthia", "", "Krnt", "", "Kaernten"},
-        {"vorarlberg", "", "Vorarl", "", "Vorarlberg"},
-        {"tyrolStays", "", "Tirol", "", "Tirol"},
     }),
     [](const testing::TestParamInfo<PrepareCase>& info) { return info.param.name; });
+
+struct StateCase {
+    const char* name;
+    std::string state;
+    std::string shown;
+
+    friend void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SpelledOutState : public testing::TestWithParam<StateCase> {};
+
+TEST_P(SpelledOutState, isTheDetailAreasState)
+{
+    const StateCase& c = GetParam();
+    ParishRecord record = recordOf({"Ort", "Bezirk", c.state, "1700", "", "", "Text"});
+    ParishRecord expected = record;
+    expected.state = c.shown;
+    prepareRecord(record);
+    EXPECT_EQ(record, expected);
+    EXPECT_EQ(shownStateName(c.state), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, SpelledOutState,
+    testing::ValuesIn(std::vector<StateCase>{
+        {"burglWithStop", "Burgl.", "Burgenland"},
+        // As the state field completes it, and as databases write it.
+        {"burglWithoutStop", "Burgl", "Burgenland"},
+        {"burglInOtherCaseStays", "BURGL", "BURGL"},
+        {"styria", "Stmk", "Steiermark"},
+        {"vienna", "Wien", "Wien"},
+        {"carinthia", "Krnt", "Kaernten"},
+        {"vorarlberg", "Vorarl", "Vorarlberg"},
+        {"tyrolStays", "Tirol", "Tirol"},
+        {"otherTextStays", "Bayern", "Bayern"},
+        {"emptyStays", "", ""},
+    }),
+    [](const testing::TestParamInfo<StateCase>& info) { return info.param.name; });
 
 // The note keeps 52 characters of the index note: the 42 of its prefix and
 // 10 more, so a long remark's period loses its final "m-i".

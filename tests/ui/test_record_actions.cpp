@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -25,14 +27,19 @@
 #include <filesystem>
 #include <memory>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 using namespace uitest;
+using ortelan::ParishRecord;
 
 namespace {
 
 const QString polsenzText = QStringLiteral(
     "Ort / Pfarre: Marienkirchen an der Polsenz\n"
     "Bezirk: Eferding\n"
-    "Bundeslandand: Oberoesterreich\n"
+    "Bundesland: Oberoesterreich\n"
     "Taufbücher: 1621-1899\n"
     "Heiratsbücher: 1623-1899\n"
     "Sterbebuch: 1625-1899\n"
@@ -47,7 +54,7 @@ const QString polsenzText = QStringLiteral(
     "Auswerten.\n");
 
 const QByteArray csvHeader =
-    "\xEF\xBB\xBFOrt / Pfarre;Bezirk;Bundeslandand;Taufbücher;Heiratsbücher;Sterbebuch;Taufindex;Heiratsindex;"
+    "\xEF\xBB\xBFOrt / Pfarre;Bezirk;Bundesland;Taufbücher;Heiratsbücher;Sterbebuch;Taufindex;Heiratsindex;"
     "Sterbeindex;Eheakten;Eheverkündigung;Begräbnisbuch;Bemerkung\r\n";
 const QByteArray microfilmOnly =
     "Von diesem Ort gibt es auch Mikrofilme von Matriken im Zeitraum 1819 bis 1940  in den "
@@ -55,18 +62,17 @@ const QByteArray microfilmOnly =
 
 void search(WindowFixture& f, const QString& place, const QString& state = {})
 {
-    f.control<QLineEdit>("Text10")->clear();
-    f.control<QLineEdit>("Text38")->clear();
-    typeText(f.control<QLineEdit>("Text10"), place);
-    typeText(f.control<QLineEdit>("Text38"), state);
-    QTest::mouseClick(f.control<QPushButton>("Command2"), Qt::LeftButton);
-    // The places spelled similarly follow once the search command has ended.
-    QCoreApplication::processEvents();
+    f.ui().placeField->clear();
+    f.ui().stateField->clear();
+    typeText(f.ui().placeField, place);
+    typeText(f.ui().stateField, state);
+    QTest::mouseClick(f.ui().searchButton, Qt::LeftButton);
+    QVERIFY(f.searchEnds());
 }
 
 RecordActions* actions(const WindowFixture& f)
 {
-    return f.window->findChild<RecordActions*>();
+    return &f.window->actions();
 }
 
 // Answers every request for a file name with `file`, and counts them.
@@ -127,6 +133,7 @@ private slots:
     void saveKeyInAnInputFieldSavesNothing();
     void savingNeverOverwritesTheProgramsFiles_data();
     void savingNeverOverwritesTheProgramsFiles();
+    void aFailedSaveIsToldAndLeavesNoFile_data();
     void aFailedSaveIsToldAndLeavesNoFile();
     void pdfHoldsTheRecordOnOnePage_data();
     void pdfHoldsTheRecordOnOnePage();
@@ -157,7 +164,7 @@ void TestRecordActions::menuEntriesFollowWhatIsShown()
     if (!place.isEmpty())
         search(f, place);
     if (pickRow >= 0)
-        QVERIFY(clickRow(f.control<QListView>("List1"), pickRow));
+        QVERIFY(clickRow(f.ui().resultList, pickRow));
 
     std::unique_ptr<QMenu> menu(actions(f)->createMenu(f.window.get()));
     QVERIFY(menu->toolTipsVisible());
@@ -194,7 +201,8 @@ void TestRecordActions::contextMenusHoldTheEntries()
 
     WindowFixture f;
     search(f, "neukirchen");
-    auto* widget = f.control<QWidget>(qPrintable(box));
+    QWidget* widget = designed(*f.window, box);
+    QVERIFY(widget);
     QCOMPARE(widget->contextMenuPolicy(), Qt::CustomContextMenu);
 
     emit widget->customContextMenuRequested(QPoint(5, 5));
@@ -207,7 +215,7 @@ void TestRecordActions::contextMenusHoldTheEntries()
             texts << action->text();
     }
     const QStringList entries{"Angaben des Ortes kopieren", "Liste kopieren", "Liste als CSV-Datei speichern …",
-                              "Angaben des Ortes drucken …", "Angaben des Ortes als PDF speichern …"};
+                              "Angaben des Ortes drucken …", "Angaben des Ortes als PDF speichern …", "Karte"};
     QCOMPARE(texts.mid(texts.size() - entries.size()), entries);
     QCOMPARE(texts.size() > entries.size(), ownEntries);
     menu->close();
@@ -229,8 +237,9 @@ void TestRecordActions::copyKeyCopiesTheShownRecord()
 
     WindowFixture f;
     search(f, "marienki", "o");
-    QVERIFY(clickRow(f.control<QListView>("List1"), 1));
-    auto* widget = f.control<QWidget>(qPrintable(focus));
+    QVERIFY(clickRow(f.ui().resultList, 1));
+    QWidget* widget = designed(*f.window, focus);
+    QVERIFY(widget);
     widget->setFocus();
 
     QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier);
@@ -254,8 +263,9 @@ void TestRecordActions::copyKeyKeepsItsMeaningInTextBoxes()
 
     WindowFixture f;
     search(f, "marienki", "o");
-    QVERIFY(clickRow(f.control<QListView>("List1"), 1));
-    auto* line = f.control<QLineEdit>(qPrintable(box));
+    QVERIFY(clickRow(f.ui().resultList, 1));
+    auto* line = qobject_cast<QLineEdit*>(designed(*f.window, box));
+    QVERIFY(line);
     line->setFocus();
     line->setSelection(0, 3);
 
@@ -322,9 +332,9 @@ void TestRecordActions::saveKeyWritesTheListAsCsv()
     int asked = 0;
     // Without a suffix: ".csv" is added.
     chooseFile(f, f.file("Liste"), &asked);
-    f.control<QListView>("List1")->setFocus();
+    f.ui().resultList->setFocus();
 
-    QTest::keyClick(f.control<QListView>("List1"), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(f.ui().resultList, Qt::Key_S, Qt::ControlModifier);
 
     QCOMPARE(asked, 1);
     QCOMPARE(readFile(f.file("Liste.csv")), csvHeader + rows);
@@ -337,15 +347,15 @@ void TestRecordActions::saveKeyInAnInputFieldSavesNothing()
     search(f, "neukirchen");
     int asked = 0;
     chooseFile(f, f.file("Liste.csv"), &asked);
-    auto* place = f.control<QLineEdit>("Text10");
+    auto* place = f.ui().placeField;
     place->setFocus();
 
     QTest::keyClick(place, Qt::Key_S, Qt::ControlModifier);
 
     QCOMPARE(asked, 0);
     QVERIFY(!QFile::exists(f.file("Liste.csv")));
-    f.control<QListView>("List1")->setFocus();
-    QTest::keyClick(f.control<QListView>("List1"), Qt::Key_S, Qt::ControlModifier);
+    f.ui().resultList->setFocus();
+    QTest::keyClick(f.ui().resultList, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(asked, 1);
     QVERIFY(QFile::exists(f.file("Liste.csv")));
 }
@@ -415,27 +425,60 @@ void TestRecordActions::savingNeverOverwritesTheProgramsFiles()
              qPrintable(f.messages.messages[0].text));
     QCOMPARE(readFile(own), before);
     QCOMPARE(readFile(file), before);
-    QCOMPARE(listTexts(f.control<QListView>("List1")).size(), 1);
+    QCOMPARE(listTexts(f.ui().resultList).size(), 1);
 }
 
+void TestRecordActions::aFailedSaveIsToldAndLeavesNoFile_data()
+{
+    // What stands in the way: "missing folder" a folder of the path is not
+    // there, "folder" a folder has the name, "pipe" a named pipe has it.
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("because");
+
+    QTest::newRow("missing folder") << "missing folder"
+                                    << "Die Datei oder ein Ordner auf dem Weg zu ihr ist nicht vorhanden.";
+    QTest::newRow("folder") << "folder" << "Unter diesem Namen liegt ein Ordner, keine Datei.";
+#ifndef Q_OS_WIN
+    QTest::newRow("pipe") << "pipe" << "Das ist keine gewöhnliche Datei, sondern etwa ein Gerät oder eine Pipe.";
+#endif
+}
+
+// The message gives the cause in German; nothing is left beside the name,
+// and what stands there stays.
 void TestRecordActions::aFailedSaveIsToldAndLeavesNoFile()
 {
+    QFETCH(QString, obstacle);
+    QFETCH(QString, because);
+
     WindowFixture f;
     search(f, "neukirchen");
-    const QString file = f.file("kein Ordner/Liste.csv");
+    QTemporaryDir where;
+    QVERIFY(where.isValid());
+    QString file = where.filePath(QStringLiteral("Liste.csv"));
+    if (obstacle == QLatin1String("missing folder"))
+        file = where.filePath(QStringLiteral("kein Ordner/Liste.csv"));
+    else if (obstacle == QLatin1String("folder"))
+        QVERIFY(QDir(where.path()).mkdir(QStringLiteral("Liste.csv")));
+#ifndef Q_OS_WIN
+    else if (obstacle == QLatin1String("pipe"))
+        QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+#endif
+    const QStringList before = QDir(where.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     int asked = 0;
     chooseFile(f, file, &asked);
 
-    QTest::keyClick(f.control<QListView>("List1"), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(f.ui().resultList, Qt::Key_S, Qt::ControlModifier);
 
     QCOMPARE(f.messages.messages.size(), 1);
     QCOMPARE(f.messages.messages[0].title, QStringLiteral("Datei nicht gespeichert"));
     QVERIFY(f.messages.messages[0].text.startsWith(QStringLiteral("Die Datei „")));
-    // The cause in German.
-    QVERIFY2(f.messages.messages[0].text.endsWith(
-                 QStringLiteral("Die Datei oder ein Ordner auf dem Weg zu ihr ist nicht vorhanden.")),
-             qPrintable(f.messages.messages[0].text));
-    QVERIFY(!QFile::exists(file));
+    QVERIFY2(f.messages.messages[0].text.endsWith(because), qPrintable(f.messages.messages[0].text));
+    QCOMPARE(QDir(where.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             before);
+    if (obstacle == QLatin1String("missing folder"))
+        QVERIFY(!QFile::exists(file));
+    else
+        QVERIFY(!QFileInfo(file).isFile());
 }
 
 void TestRecordActions::pdfHoldsTheRecordOnOnePage_data()
@@ -466,7 +509,7 @@ void TestRecordActions::pdfHoldsTheRecordOnOnePage()
                   {{"Öblarn", "Liezen", "Stmk", "T1650", "H1651", "S1652", remarkUtf8.constData(), "TI1784", "HI1785",
                     "SI1786", "EA1800", "EV1801", "BB1802"}});
     search(f, "öblarn");
-    QCOMPARE(f.control<QLineEdit>("Text4")->text(), QStringLiteral("Öblarn"));
+    QCOMPARE(f.valueLine(&ParishRecord::place)->text(), QStringLiteral("Öblarn"));
     const QString file = f.file("Öblarn.pdf");
     int asked = 0;
     chooseFile(f, file, &asked);
@@ -479,11 +522,13 @@ void TestRecordActions::pdfHoldsTheRecordOnOnePage()
     QVERIFY(run(pdfinfo, {file}).contains(QStringLiteral("A4")));
     const QString text = run(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")}).simplified();
     for (const char* part : {"Pfarrmatriken-Suchprogramm für österreichische Pfarren", "Ort / Pfarre", "Öblarn",
-                             "Bezirk", "Liezen", "Bundeslandand", "Steiermark", "Taufbücher", "T1650",
+                             "Bezirk", "Liezen", "Bundesland", "Steiermark", "Taufbücher", "T1650",
                              "Heiratsbücher", "H1651", "Sterbebuch", "S1652", "Taufindex", "TI1784", "Heiratsindex",
                              "HI1785", "Sterbeindex", "SI1786", "Eheakten", "EA1800", "Eheverkündigung", "EV1801",
                              "Begräbnisbuch", "BB1802", "Bemerkung"})
         QVERIFY2(text.contains(QString::fromUtf8(part)), part);
+    // The caption on screen misspells the state; the page does not.
+    QVERIFY(!text.contains(QStringLiteral("Bundeslandand")));
     QVERIFY(text.contains(remark.simplified().right(40)));
 }
 

@@ -1,15 +1,19 @@
-// State-field completion: the rules on their own, and the field as the user
+// State-field completion: the rules on their own, the field as the user
 // types into it, including Delete at the caret the completion leaves at the
-// start.
+// start, and each state's key leading to its parishes, spelled out.
 
 #include "window_fixture.h"
 
+#include "register/codepage.h"
+#include "register/federal_states.h"
 #include "ui/state_completion.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <string>
+#include <vector>
 
 using namespace uitest;
 
@@ -21,6 +25,8 @@ private slots:
     void rules();
     void typing_data();
     void typing();
+    void everyStateFindsAndSpellsOut_data();
+    void everyStateFindsAndSpellsOut();
 };
 
 void TestStateField::rules_data()
@@ -104,7 +110,7 @@ void TestStateField::typing()
     QFETCH(int, caret);
 
     WindowFixture f;
-    auto* field = f.control<QLineEdit>("Text38");
+    auto* field = f.ui().stateField;
     field->setFocus();
     for (const QString& step : steps) {
         if (step.startsWith(QLatin1String("type:")))
@@ -125,6 +131,48 @@ void TestStateField::typing()
 
     QCOMPARE(field->text(), expected);
     QCOMPARE(field->cursorPosition(), caret);
+}
+
+void TestStateField::everyStateFindsAndSpellsOut_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("shownState");
+
+    for (const ortelan::FederalState& state : ortelan::federalStates) {
+        const std::string name(state.shownName);
+        QTest::newRow(name.c_str()) << QString::fromLatin1(state.key.data(), qsizetype(state.key.size()))
+                                    << QString::fromStdString("Ort in " + name) << QString::fromStdString(name);
+    }
+}
+
+// A database holds each state as the state field completes it ("Burgl" for
+// Burgenland): typing the state's key finds its one parish, and the detail
+// area spells the state out.
+void TestStateField::everyStateFindsAndSpellsOut()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, place);
+    QFETCH(QString, shownState);
+
+    WindowFixture f;
+    std::vector<std::string> texts;
+    for (const ortelan::FederalState& state : ortelan::federalStates) {
+        texts.push_back("Ort in " + std::string(state.shownName));
+        texts.push_back(ortelan::toUtf8(state.completion));
+    }
+    std::vector<Fields> records;
+    for (std::size_t i = 0; i < texts.size(); i += 2)
+        records.push_back({texts[i].c_str(), "Bezirk", texts[i + 1].c_str(), "", "", "", "", "", "", "", "", "", ""});
+    writeDatabase(f.file("velbrin-gesamt.txt"), records);
+
+    typeText(f.ui().stateField, key);
+    QTest::mouseClick(f.ui().searchButton, Qt::LeftButton);
+    QVERIFY(f.searchEnds());
+
+    QVERIFY(f.messages.messages.isEmpty());
+    QCOMPARE(f.valueLine(&ortelan::ParishRecord::place)->text(), place);
+    QCOMPARE(f.valueLine(&ortelan::ParishRecord::state)->text(), shownState);
 }
 
 QTEST_MAIN(TestStateField)
