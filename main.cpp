@@ -1,14 +1,56 @@
+#include "ui/command_line.h"
 #include "ui/main_window.h"
 #include "ui/message_presenter.h"
 #include "ui/program_folder.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace {
+
+// Tells the user what the command line asked for, or what was wrong with it,
+// and gives the program's exit code.
+int answer(const CommandLine& command)
+{
+    const bool refused = command.action == CommandLine::Action::Refuse;
+#ifdef _WIN32
+    // A program with a window has no console on Windows.
+    QMessageBox box(refused ? QMessageBox::Warning : QMessageBox::Information, QStringLiteral("Ortelan"),
+                    command.output.trimmed());
+    box.exec();
+#else
+    std::fputs(command.output.toLocal8Bit().constData(), refused ? stderr : stdout);
+#endif
+    return refused ? 2 : 0;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
+#ifndef _WIN32
+    // Help and version are answered before the window system is asked for,
+    // so that they work without a display.
+    QStringList raw;
+    for (int i = 0; i < argc; ++i)
+        raw << QString::fromLocal8Bit(argv[i]);
+    if (const CommandLine early = readCommandLine(raw);
+        early.action == CommandLine::Action::Help || early.action == CommandLine::Action::Version)
+        return answer(early);
+#endif
     QApplication app(argc, argv);
     nameApplication();
-    const ortelan::DataFolder data = chooseDataFolder(systemFolderPlaces(QCoreApplication::arguments()));
+    // Read again without the options Qt itself takes ("-platform" and the like).
+    const CommandLine command = readCommandLine(QCoreApplication::arguments());
+    if (command.action != CommandLine::Action::Run)
+        return answer(command);
+    QStringList places{QCoreApplication::arguments().value(0)};
+    if (!command.place.isEmpty())
+        places << (QFileInfo(command.place).isFile() ? QFileInfo(command.place).absolutePath() : command.place);
+    const ortelan::DataFolder data = chooseDataFolder(systemFolderPlaces(places));
     MainWindow window(data.folder);
     window.show();
     BoxMessagePresenter boxes;

@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     }
 
     const long before = peakKilobytes();
-    const SearchRun run = runSearch(query, argv[1]);
+    const SearchRun run = runSearch(query, std::filesystem::path(argv[1]));
     const long after = peakKilobytes();
     std::printf("peak_rss_kb_before=%ld peak_rss_kb=%ld hits=%zu outcome=%s system_error=%d\n", before, after,
                 run.hitCount, run.outcome.ok() ? "ok" : "failed", run.outcome.code);

@@ -69,11 +69,6 @@ QString fromBytes(const std::string& cp1252)
     return QString::fromLatin1(cp1252.data(), static_cast<qsizetype>(cp1252.size()));
 }
 
-template <typename T> T* control(const MainWindow& window, const char* name)
-{
-    return window.findChild<T*>(QString::fromLatin1(name));
-}
-
 // A shown window on the database of `records` records, its fields holding
 // the query.
 struct Window {
@@ -89,26 +84,30 @@ struct Window {
         window->setExitHook([] {});
         window->show();
         // The benchmark queries hold only Latin-1 characters.
-        control<QLineEdit>(*window, "Text10")->setText(fromBytes(query.placeText));
-        control<QLineEdit>(*window, "Text11")->setText(fromBytes(query.addition));
-        control<QLineEdit>(*window, "Text38")->setText(fromBytes(query.stateText));
-        control<QRadioButton>(*window, query.mode == MatchMode::Contains ? "Option2" : "Option1")->setChecked(true);
+        const design::Controls& ui = window->controls();
+        ui.placeField->setText(fromBytes(query.placeText));
+        ui.additionField->setText(fromBytes(query.addition));
+        ui.stateField->setText(fromBytes(query.stateText));
+        (query.mode == MatchMode::Contains ? ui.containsOption : ui.beginsOption)->setChecked(true);
         QApplication::processEvents();
     }
 
     bool fieldsHold(const SearchQuery& query) const
     {
-        return control<QLineEdit>(*window, "Text10")->text() == fromBytes(query.placeText)
-               && control<QLineEdit>(*window, "Text38")->text() == fromBytes(query.stateText);
+        return window->controls().placeField->text() == fromBytes(query.placeText)
+               && window->controls().stateField->text() == fromBytes(query.stateText);
     }
 
+    // Runs the search command until the window shows its outcome.
     void search()
     {
-        control<QPushButton>(*window, "Command2")->click();
+        window->controls().searchButton->click();
+        while (window->searching())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         QApplication::processEvents();
     }
 
-    QListView* list() const { return control<QListView>(*window, "List1"); }
+    QListView* list() const { return window->controls().resultList; }
     int lines() const { return list()->model()->rowCount(); }
 };
 
@@ -250,8 +249,8 @@ void listCommand(benchmark::State& state)
         // search that lists every record, and the peak between.
         Window filled(oneStateFolder(), SearchQuery{"xyz", "", "", MatchMode::Begins});
         filled.search();
-        control<QLineEdit>(*filled.window, "Text10")->clear();
-        control<QLineEdit>(*filled.window, "Text38")->setText(QStringLiteral("Stmk"));
+        filled.window->controls().placeField->clear();
+        filled.window->controls().stateField->setText(QStringLiteral("Stmk"));
         malloc_trim(0);
         const std::size_t heapBefore = heapInUse();
         const std::size_t before = statusBytes("VmRSS:");

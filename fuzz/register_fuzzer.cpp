@@ -1026,8 +1026,8 @@ void checkWideSearch(std::string_view bytes)
         for (std::size_t from = 0; from < bytes.size(); ++from) {
             const std::size_t n = std::min<std::size_t>(bytes.size() - from, 300);
             const char* p = bytes.data() + from;
-            if (wide.findQuote(p, p + n) != other.findQuote(p, p + n)
-                || wide.findLineEnd(p, p + n) != other.findLineEnd(p, p + n)
+            if (findQuote(Instructions::Wide, p, p + n) != findQuote(level, p, p + n)
+                || findLineEnd(Instructions::Wide, p, p + n) != findLineEnd(level, p, p + n)
                 || wide.firstSequence(p, n) != other.firstSequence(p, n))
                 fail("searches over many bytes at once",
                      "a level differs from the wide one from " + std::to_string(from));

@@ -38,6 +38,12 @@ HoldingYears readHoldingYears(std::string_view text, int thisYear);
 
 // The nine holdings of a record, in the order the detail area shows them:
 // the books, the indexes, marriage files, banns and burial book.
-inline constexpr std::array<std::size_t, 9> holdingFields{3, 4, 5, 7, 8, 9, 10, 11, 12};
+inline constexpr std::array<std::size_t, 9> holdingFields{
+    fieldIndex(&ParishRecord::baptismBooks),  fieldIndex(&ParishRecord::marriageBooks),
+    fieldIndex(&ParishRecord::deathBooks),    fieldIndex(&ParishRecord::baptismIndex),
+    fieldIndex(&ParishRecord::marriageIndex), fieldIndex(&ParishRecord::deathIndex),
+    fieldIndex(&ParishRecord::marriageFiles), fieldIndex(&ParishRecord::banns),
+    fieldIndex(&ParishRecord::burialBook),
+};
 
 }  // namespace ortelan

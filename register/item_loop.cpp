@@ -48,7 +48,7 @@ ItemLoop::ItemLoop(Windows1252Input& input, std::size_t bufferSize)
     : input_(input),
       buffer_(std::max<std::size_t>(bufferSize, 1)),
       lines_(buffer_.size(), longestFieldKept),
-      findQuote_(wideSearch().findQuote)
+      instructions_(chosenInstructions())
 {
 }
 
@@ -147,7 +147,7 @@ ItemLoop::ItemEnd ItemLoop::readItem(std::string& out)
                 return ItemEnd::EndOfInput;  // the quote never closes: the item is the rest
             const char* start = buffer_.data() + pos_;
             const char* end = buffer_.data() + len_;
-            const char* quote = findQuote_(start, end);
+            const char* quote = findQuote(instructions_, start, end);
             if (quote) {
                 appendCapped(out, start, quote);
                 pos_ = quote - buffer_.data() + 1;

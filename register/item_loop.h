@@ -66,7 +66,7 @@ private:
     std::uint64_t consumed_ = 0;  // bytes of the input before buffer_[0]
     bool exhausted_ = true;
     LineScan lines_;  // finds the common lines in buffer_
-    const char* (*findQuote_)(const char*, const char*);
+    Instructions instructions_;
     ParishRecord scratch_;
     std::string scratchItem_;
 };

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 namespace ortelan {
 
@@ -21,6 +22,25 @@ std::filesystem::path absoluteFolder(const std::filesystem::path& folder);
 // The two files live in one folder; an empty folder means the working directory.
 std::filesystem::path databasePath(const std::filesystem::path& folder = {});
 std::filesystem::path resultPath(const std::filesystem::path& folder = {});
+
+// The files of a search: the database it reads and the folder that receives
+// the result file. Given a folder alone, the database is the one in it; a
+// user's own database may lie anywhere under any name.
+struct SearchFiles {
+    std::filesystem::path folder;
+    std::filesystem::path database;
+
+    SearchFiles(std::filesystem::path resultFolder = {})  // NOLINT(google-explicit-constructor): a folder names both
+        : folder(std::move(resultFolder)),
+          database(databasePath(folder))
+    {
+    }
+    SearchFiles(std::filesystem::path resultFolder, std::filesystem::path databaseFile)
+        : folder(std::move(resultFolder)),
+          database(std::move(databaseFile))
+    {
+    }
+};
 
 // Deletes the result file in the folder, and the new files of the result
 // writer that a run ended by force (a crash, a power cut) left there. A

@@ -6,45 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#include <emmintrin.h>
-#define ORTELAN_SSE2 1
-#endif
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#ifdef ORTELAN_AVX2
 #include <immintrin.h>
-#define ORTELAN_AVX2 1
 #endif
 
 namespace ortelan {
 
 namespace {
-
-// --- The first of two bytes ---------------------------------------------------
-
-template <char a, char b> const char* findEitherPortable(const char* p, const char* end)
-{
-    for (; p != end; ++p) {
-        if (*p == a || *p == b)
-            return p;
-    }
-    return nullptr;
-}
-
-#ifdef ORTELAN_SSE2
-// Quoted items and the rest of a line are short: sixteen bytes at a time,
-// this finds their end quicker than memchr.
-template <char a, char b> const char* findEitherSse2(const char* p, const char* end)
-{
-    for (; end - p >= 16; p += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hits =
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(a)), _mm_cmpeq_epi8(chunk, _mm_set1_epi8(b)));
-        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)))
-            return p + std::countr_zero(mask);
-    }
-    return findEitherPortable<a, b>(p, end);
-}
-#endif
 
 // --- Eight bytes to a word ------------------------------------------------------
 
@@ -371,8 +339,6 @@ __attribute__((target("popcnt"))) std::size_t countBeforePopcnt(const std::uint6
 
 constexpr WideSearch portableLevel{
     Instructions::Portable,
-    findEitherPortable<'"', '"'>,
-    findEitherPortable<'\r', '\n'>,
     firstSequencePortable,
     markLinesWith<marksPortable<true>, marksPortable<false>>,
     countBeforePortable,
@@ -381,23 +347,25 @@ constexpr WideSearch portableLevel{
 #ifdef ORTELAN_SSE2
 constexpr WideSearch baselineLevel{
     Instructions::Baseline,
-    findEitherSse2<'"', '"'>,
-    findEitherSse2<'\r', '\n'>,
     firstSequenceSse2,
     markLinesWith<marksSse2<true>, marksSse2<false>>,
     countBeforePortable,
 };
 #else
 constexpr WideSearch baselineLevel{
-    Instructions::Baseline,      portableLevel.findQuote, portableLevel.findLineEnd,
-    portableLevel.firstSequence, portableLevel.markLines, portableLevel.countBefore,
+    Instructions::Baseline,
+    portableLevel.firstSequence,
+    portableLevel.markLines,
+    portableLevel.countBefore,
 };
 #endif
 
 #ifdef ORTELAN_AVX2
 constexpr WideSearch wideLevel{
-    Instructions::Wide, baselineLevel.findQuote, baselineLevel.findLineEnd,
-    firstSequenceAvx2,  markLinesAvx2,           countBeforePopcnt,
+    Instructions::Wide,
+    firstSequenceAvx2,
+    markLinesAvx2,
+    countBeforePopcnt,
 };
 #endif
 

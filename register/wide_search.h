@@ -1,8 +1,17 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define ORTELAN_SSE2 1
+#endif
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#define ORTELAN_AVX2 1
+#endif
 
 namespace ortelan {
 
@@ -49,12 +58,6 @@ struct LineMaps {
 struct WideSearch {
     Instructions level;
 
-    // The first double quote in [p, end), or nullptr.
-    const char* (*findQuote)(const char* p, const char* end);
-
-    // The first CR or LF in [p, end), or nullptr.
-    const char* (*findLineEnd)(const char* p, const char* end);
-
     // Where in the n bytes from p a byte beyond ASCII is first followed by a
     // continuation byte (10xxxxxx), as the bytes of every character spelt in
     // UTF-8 beyond ASCII are; n when none is.
@@ -80,5 +83,48 @@ const WideSearch& wideSearch(Instructions level);
 // The number of bytes from p before the first one beyond ASCII, at most n;
 // eight bytes at a time on every level.
 std::size_t asciiLength(const char* p, std::size_t n);
+
+namespace wide_search_detail {
+template <char a, char b> const char* findEitherPortable(const char* p, const char* end)
+{
+    for (; p != end; ++p) {
+        if (*p == a || *p == b)
+            return p;
+    }
+    return nullptr;
+}
+
+template <char a, char b> const char* findEither(Instructions level, const char* p, const char* end)
+{
+#ifdef ORTELAN_SSE2
+    if (level != Instructions::Portable) {
+        for (; end - p >= 16; p += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i hits =
+                _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(a)), _mm_cmpeq_epi8(chunk, _mm_set1_epi8(b)));
+            if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)))
+                return p + std::countr_zero(mask);
+        }
+    }
+#else
+    (void)level;
+#endif
+    return findEitherPortable<a, b>(p, end);
+}
+}  // namespace wide_search_detail
+
+// The first double quote in [p, end), or nullptr. Inline, for the item loop
+// looks for one in every quoted item: quoted items are short, and sixteen
+// bytes at a time this finds their end quicker than memchr.
+inline const char* findQuote(Instructions level, const char* p, const char* end)
+{
+    return wide_search_detail::findEither<'"', '"'>(level, p, end);
+}
+
+// The first CR or LF in [p, end), or nullptr.
+inline const char* findLineEnd(Instructions level, const char* p, const char* end)
+{
+    return wide_search_detail::findEither<'\r', '\n'>(level, p, end);
+}
 
 }  // namespace ortelan

@@ -117,7 +117,7 @@ Windows1252Input::LineCode Windows1252Input::judgeLine()
         p = raw_.data() + rawPos_;
         const std::size_t have = rawLen_ - rawPos_;
         const std::size_t most = std::min(have, window_);
-        const char* lineEnd = search_.findLineEnd(p, p + most);
+        const char* lineEnd = findLineEnd(search_.level, p, p + most);
         lineEnds = lineEnd != nullptr;
         judged = lineEnds ? static_cast<std::size_t>(lineEnd - p) : most;
         if (lineEnds || have >= window_ || source_.ended())
@@ -174,7 +174,7 @@ std::size_t Windows1252Input::convertInto(char* target, std::size_t size)
             continue;
         }
         if (lineRest_ == 0) {
-            const char* lineEnd = search_.findLineEnd(p, end);
+            const char* lineEnd = findLineEnd(search_.level, p, end);
             if (lineEnd)
                 lineRest_ = static_cast<std::size_t>(lineEnd - p) + 1;
         }

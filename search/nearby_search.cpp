@@ -78,7 +78,7 @@ Compass compassDirection(GeoPoint from, GeoPoint to)
 }
 
 NearbySearch findNearby(const PlaceLocator& locator, std::size_t origin, double radiusKm, const ParishRecord& shown,
-                        const std::filesystem::path& folder, const SearchProgress& progress)
+                        const SearchFiles& files, const SearchProgress& progress)
 {
     const MapData& map = locator.map();
     const GeoPoint centre = map.municipalities.at(origin).point;
@@ -98,13 +98,13 @@ NearbySearch findNearby(const PlaceLocator& locator, std::size_t origin, double 
 
     NearbySearch search;
     RegisterReader reader;
-    if (Outcome opened = reader.open(databasePath(folder), FileRole::Database); !opened.ok()) {
+    if (Outcome opened = reader.open(files.database, FileRole::Database); !opened.ok()) {
         search.outcome = opened;
         return search;
     }
     if (progress) {
         std::error_code unknown;
-        const std::uintmax_t size = std::filesystem::file_size(databasePath(folder), unknown);
+        const std::uintmax_t size = std::filesystem::file_size(files.database, unknown);
         const std::uint64_t total = unknown ? 0 : size;
         reader.setBlockCheck([&progress, total](std::uint64_t bytesRead) { return progress(bytesRead, total); });
     }

@@ -39,13 +39,13 @@ struct NearbySearch {
     bool cancelled = false;
 };
 
-// Reads the whole database in `folder` once and returns its records whose
+// Reads the whole database of `files` once and returns its records whose
 // municipality (found by `locator`) lies within `radiusKm` of municipality
 // `origin`'s point, nearest first, at most nearbyLimit of them. The record
 // `shown` itself (same place and district) is left out; other parishes of
 // the same municipality are in, at 0 km. The result file is not touched. A
 // failure of the database is reported as by runSearch; `progress` may cancel.
 NearbySearch findNearby(const PlaceLocator& locator, std::size_t origin, double radiusKm, const ParishRecord& shown,
-                        const std::filesystem::path& folder = {}, const SearchProgress& progress = {});
+                        const SearchFiles& files = {}, const SearchProgress& progress = {});
 
 }  // namespace ortelan

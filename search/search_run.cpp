@@ -11,23 +11,22 @@ bool hasSearchInput(const SearchQuery& query)
     return !query.placeText.empty() || !query.stateText.empty();
 }
 
-Outcome openDatabaseForSearch(RegisterReader& reader, const std::filesystem::path& folder,
-                              const SearchProgress& progress)
+Outcome openDatabaseForSearch(RegisterReader& reader, const SearchFiles& files, const SearchProgress& progress)
 {
-    if (Outcome opened = reader.open(databasePath(folder), FileRole::Database); !opened.ok()) {
-        discardResult(folder);
+    if (Outcome opened = reader.open(files.database, FileRole::Database); !opened.ok()) {
+        discardResult(files.folder);
         return opened;
     }
     // A database without a single record would answer every search with
     // "nothing found", as if the parish were not in it.
     if (reader.atEnd()) {
         Outcome read = reader.close();
-        discardResult(folder);
-        return read.ok() ? Outcome::failure(Problem::DatabaseEmpty, databasePath(folder)) : read;
+        discardResult(files.folder);
+        return read.ok() ? Outcome::failure(Problem::DatabaseEmpty, files.database) : read;
     }
     if (progress) {
         std::error_code unknown;
-        const std::uintmax_t size = std::filesystem::file_size(databasePath(folder), unknown);
+        const std::uintmax_t size = std::filesystem::file_size(files.database, unknown);
         const std::uint64_t total = unknown ? 0 : size;
         reader.setBlockCheck([&progress, total](std::uint64_t bytesRead) { return progress(bytesRead, total); });
     }
@@ -49,11 +48,12 @@ Outcome listFull(const std::filesystem::path& folder)
     return Outcome::failure(Problem::ResultNotWritable, resultPath(folder));
 }
 
-SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folder, const SearchProgress& progress,
+SearchRun runSearch(const SearchQuery& query, const SearchFiles& files, const SearchProgress& progress,
                     const RecordWritten& written)
 {
+    const std::filesystem::path& folder = files.folder;
     RegisterReader reader;
-    if (Outcome opened = openDatabaseForSearch(reader, folder, progress); !opened.ok())
+    if (Outcome opened = openDatabaseForSearch(reader, files, progress); !opened.ok())
         return {opened, 0};
     RegisterWriter writer;
     if (Outcome created = writer.create(resultPath(folder)); !created.ok()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "register/outcome.h"
+#include "register/register_files.h"
 #include "register/record_view.h"
 #include "search/search_query.h"
 
@@ -35,16 +36,15 @@ using RecordWritten = std::function<bool(const RecordView& record, const RecordP
 class RegisterReader;
 class RegisterWriter;
 
-// Opens the database in `folder` with `reader` for a search run and, when
+// Opens the database of `files` with `reader` for a search run and, when
 // `progress` is given, makes the reader ask it before each block it reads
 // (`progress` must outlive the reading). A database that holds no record is
 // a failure too (Problem::DatabaseEmpty). On failure the earlier result file
 // is discarded, as after every failed run, and the outcome says why.
-Outcome openDatabaseForSearch(RegisterReader& reader, const std::filesystem::path& folder,
-                              const SearchProgress& progress);
+Outcome openDatabaseForSearch(RegisterReader& reader, const SearchFiles& files, const SearchProgress& progress);
 
-// Scans the database in `folder` and writes every matching record, in database
-// order, to the result file there; returns the number of matches. Call only
+// Scans the database of `files` and writes every matching record, in database
+// order, to the result file in their folder; returns the number of matches. Call only
 // for a query with input. The result file is put in place only once it holds
 // the whole result; on any failure the outcome says what failed, nothing of
 // the run is left, and an earlier result file is deleted (never what a link
@@ -52,8 +52,8 @@ Outcome openDatabaseForSearch(RegisterReader& reader, const std::filesystem::pat
 // the database is read; when it cancels, nothing of the run is left, the
 // earlier result file is deleted and the run is marked cancelled. `written`,
 // if given, is told of every record written.
-SearchRun runSearch(const SearchQuery& query, const std::filesystem::path& folder = {},
-                    const SearchProgress& progress = {}, const RecordWritten& written = {});
+SearchRun runSearch(const SearchQuery& query, const SearchFiles& files = {}, const SearchProgress& progress = {},
+                    const RecordWritten& written = {});
 
 // How writing one record of a run went.
 enum class RecordWrite { Written, WriteFailed, ListFull };

@@ -405,11 +405,12 @@ int SimilarMatcher::changes(std::string_view place, std::string_view state) cons
     return approximate_.fewestChanges(form, allowed_);
 }
 
-SearchRun runSimilarSearch(const SearchQuery& query, const std::filesystem::path& folder,
+SearchRun runSimilarSearch(const SearchQuery& query, const SearchFiles& files,
                            const SearchProgress& progress, const RecordWritten& written)
 {
+    const std::filesystem::path& folder = files.folder;
     RegisterReader reader;
-    if (Outcome opened = openDatabaseForSearch(reader, folder, progress); !opened.ok())
+    if (Outcome opened = openDatabaseForSearch(reader, files, progress); !opened.ok())
         return {opened, 0};
 
     SimilarMatcher matcher(query);

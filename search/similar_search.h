@@ -91,13 +91,13 @@ private:
     mutable std::string placeForm_;  // scratch for the form of a place or state
 };
 
-// Scans the database in `folder` once with the tolerant rules and writes the
-// places found to the result file there, best first, so that the list can
+// Scans the database of `files` once with the tolerant rules and writes the
+// places found to the result file in their folder, best first, so that the list can
 // show them in this order and a pick finds them like any result. Returns
 // their number (at most `similarLimit`). Failures and `progress` are handled
 // as by runSearch: the result file is put in place only when complete, and a
 // failed or cancelled run leaves none.
-SearchRun runSimilarSearch(const SearchQuery& query, const std::filesystem::path& folder = {},
+SearchRun runSimilarSearch(const SearchQuery& query, const SearchFiles& files = {},
                            const SearchProgress& progress = {}, const RecordWritten& written = {});
 
 }  // namespace ortelan

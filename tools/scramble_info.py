@@ -5,7 +5,7 @@ The information box keeps its first paragraph only in scrambled form. Each
 Windows-1252 code of the plain paragraph is raised by the code of one key
 character, the key repeating every 33 characters; the program lowers it again
 when it starts. This tool does the raising and prints the C++ string literal
-to paste into ui/info_text.cpp.
+to paste into ui/window_texts.h.
 
 Usage:
     python3 tools/scramble_info.py PARAGRAPH_FILE KEY_FILE [--escaped-key]

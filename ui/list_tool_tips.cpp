@@ -4,7 +4,7 @@
 #include "present/record_details.h"
 #include "present/record_export.h"
 #include "ui/text_conversion.h"
-#include "ui/window_design.h"
+#include "ui/window_texts.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

@@ -1,48 +1,45 @@
 #pragma once
 
 // The program's one window. Its controls come from the design table in
-// window_design.cpp and are addressed by their design names (Text10, List1,
-// Command2, ...).
+// window_design.cpp as a set of typed members (design::Controls); their
+// object names stay those of the design (Text10, List1, Command2, ...).
 //
 // How events reach the core: every user event is handled by one member
 // function that runs its command to the end. The handlers take the fields'
 // text through the one conversion seam (text_conversion.h), call the core's
 // plain functions with the window's folder and put what they return into the
 // controls. The search command alone hands its work (runSearch, then the
-// list of the result file) to a thread of its own and waits for it while the
-// window goes on painting and taking events; after half a second it shows
-// the progress with a button to cancel. A search without a match is followed,
-// as a command of its own once its box is closed, by the tolerant search for
-// similar spellings (similar_search.h), run the same way. List1 shows a
+// list of the result file) to Qt's thread pool and returns; the window is
+// then in its searching state (a RunningSearch), goes on painting and taking
+// events, and after half a second shows the progress with a button to
+// cancel. When the work has ended, the window shows its outcome. A search
+// without a match is followed, once its box is closed, by the tolerant search
+// for similar spellings (similar_search.h), run the same way. List1 shows a
 // ResultListModel, which reads a line's text from the result file when the
 // line is shown. A failure the core reports as an Outcome is shown as a
 // German message box (failure_message.h); every message box goes through the
-// MessagePresenter.
+// MessagePresenter. Every text the window shows is in window_texts.h.
 
 #include "register/parish_record.h"
 #include "search/search_query.h"
 #include "ui/message_presenter.h"
+#include "ui/running_search.h"
+#include "ui/window_design.h"
 
 #include <QString>
 #include <QWidget>
 
-#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <vector>
 
-class LogoPicture;
-class QLineEdit;
-class QListView;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
+class MapWindow;
+class QCloseEvent;
+class QProgressDialog;
 class RecordActions;
 class ResultListModel;
-class SearchJob;
-struct SearchOutcome;
 namespace ortelan {
 struct Outcome;
 struct SearchQuery;
@@ -57,7 +54,20 @@ public:
     // builds the information text. `workFolder` holds the database and the
     // result file; empty means the working directory.
     explicit MainWindow(std::filesystem::path workFolder = {}, QWidget* parent = nullptr);
+    // Stops a running search first and waits for it.
     ~MainWindow() override;
+
+    // The window's controls.
+    const design::Controls& controls() const { return ui; }
+    // What the user can do with what the window shows (copy, save, print).
+    RecordActions& actions() { return *recordActions; }
+
+    // True while a search command's work runs, and the search for similar
+    // spellings that follows one without a match: from the command until
+    // its outcome is shown.
+    bool searching() const { return search != nullptr; }
+    // The progress dialog of the running search; nullptr while none runs.
+    QProgressDialog* searchProgress() const;
 
     // Shows every following message through `presenter` instead of message
     // boxes. The presenter must outlive the window; nullptr goes back to
@@ -68,19 +78,36 @@ public:
     // by default it ends the program's event loop.
     void setExitHook(std::function<void()> hook);
 
+    // Opens the map window "Karte" beside this one (Strg+K, and the entry of
+    // the list's and the detail area's context menu), or raises it.
+    void openMap();
+    // The map window once it has been opened; nullptr before.
+    MapWindow* map() const { return mapWindow; }
+
+signals:
+    // The detail area shows another record, or none.
+    void shownRecordChanged();
+
+protected:
+    // Closing the window during a search stops the search and waits for it;
+    // a stopped search leaves no result file.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     // Start-up, before the window is shown.
     void startUp();
 
-    // Search command (Command2, Enter in Text10): checks the input, runs the
-    // search, fills the list and shows a single match at once. Does nothing
-    // while a search runs.
+    // Search command (Command2, Enter in Text10): checks the input, starts
+    // the search, which fills the list and shows a single match at once.
+    // Does nothing while a search runs, but ends the one for similar
+    // spellings.
     void searchCommand();
     // Pick command (a line of List1 selected): shows the line's record.
     void pickCommand();
     // Clear button (Command4): empties the three input fields.
     void clearInputs();
-    // Help button (Hilfe): puts the input guide into the remark box.
+    // Help button (Hilfe): ends a search for similar spellings and puts the
+    // input guide into the remark box.
     void showHelp();
     // Exit button (Ende): stops a running search, deletes the result file and
     // ends the program.
@@ -88,21 +115,28 @@ private:
     // Text38 changed: applies the state-field completion.
     void completeState(const QString& text);
 
-    // Runs the job (a search and the list of its result) on a thread of its
-    // own and returns when it is done or cancelled; the events of the window
-    // go on meanwhile, and a progress dialog shows after half a second.
-    SearchOutcome searchInBackground(SearchJob& job);
-    // Shows what a search found: its message when it failed or found
-    // nothing, else the header, the list and, for one line, its record.
-    void showSearchOutcome(SearchOutcome& outcome);
+    // Starts the job (a search and the list of its result) on the thread
+    // pool and puts the window into its searching state.
+    void startSearch(std::unique_ptr<SearchJob> job, RunningSearch::Purpose purpose, const ortelan::SearchQuery& query);
+    // The searching state's end: takes the outcome of the work, leaves the
+    // searching state and shows what the work found.
+    void endSearch();
+    // Shows what a search for `query` found: its message when it failed or
+    // found nothing, else the header, the list and, for one line, its record.
+    // A search without a match is followed by the one for similar spellings.
+    void showSearchOutcome(SearchOutcome& outcome, const ortelan::SearchQuery& query);
     // Puts the list of a search that found something under its header;
     // false, with the failure shown, when it could not be listed.
     bool showListing(SearchOutcome& outcome);
-    // After a search without a match, once its box is closed: puts the
-    // places spelled similarly into the list, best first, if the tolerant
-    // search finds any for the query still pending.
-    void showSimilarPlaces();
-    // Where the records of the list's lines are, top to bottom.
+    // After a search without a match, once its box is closed: starts the
+    // tolerant search for `query`.
+    void findSimilarPlaces(const ortelan::SearchQuery& query);
+    // Puts the places spelled similarly into the list, best first, if the
+    // tolerant search found any.
+    void showSimilarPlaces(SearchOutcome& outcome);
+    // A command of the user's own ends the search for similar spellings that
+    // follows a search without a match, and waits for it to stop.
+    void endSimilarSearch();
     // Puts the 13 fields of `currentRecord`, prepared for display, into the
     // value boxes.
     void showCurrentRecord();
@@ -115,35 +149,21 @@ private:
     void showMessage(const QString& title, const QString& text);
 
     std::filesystem::path folder;
+    design::Controls ui;
 
     // Working state.
     ortelan::ParishRecord currentRecord;
     std::size_t hitCount = 0;
     QString InfoText;
     ResultListModel* listModel = nullptr;  // the lines of List1
-    SearchJob* runningSearch = nullptr;    // while a search command waits for its work
     bool recordShown = false;              // the detail area shows currentRecord
-    // A search without a match, until its similar places are looked for.
-    std::optional<ortelan::SearchQuery> similarPending;
     RecordActions* recordActions = nullptr;  // copy, save and print
+    MapWindow* mapWindow = nullptr;          // "Karte", made when first opened
 
-    // Controls by their design names.
-    QLineEdit* Text7 = nullptr;        // list header
-    QLineEdit* Text10 = nullptr;       // place
-    QLineEdit* Text11 = nullptr;       // addition
-    QLineEdit* Text17 = nullptr;       // remark caption
-    QPlainTextEdit* Text18 = nullptr;  // remark
-    QLineEdit* Text38 = nullptr;       // state
-    QListView* List1 = nullptr;        // results
-    QRadioButton* Option1 = nullptr;   // beginnt
-    QRadioButton* Option2 = nullptr;   // enthält
-    QPushButton* Command2 = nullptr;   // search
-    QPushButton* Command4 = nullptr;   // clear
-    QPushButton* Hilfe = nullptr;      // help
-    QPushButton* Ende = nullptr;       // exit
-    LogoPicture* Picture1 = nullptr;   // information
-    // The value box of each record field, in field order (Text18 for the remark).
-    std::array<QWidget*, ortelan::ParishRecord::fieldCount> fieldBoxes{};
+    // The searching state: the work of the running search command, its
+    // progress and what follows it; nullptr while the window waits for a
+    // command.
+    std::unique_ptr<RunningSearch> search;
 
     BoxMessagePresenter messageBoxes;
     MessagePresenter* messages = &messageBoxes;

@@ -4,6 +4,7 @@
 #include "ui/failure_message.h"
 #include "ui/message_presenter.h"
 #include "ui/text_conversion.h"
+#include "ui/window_texts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,11 +28,6 @@ QString installedDataFolder()
 #else
     return QStringLiteral(ORTELAN_INSTALLED_DATA_FOLDER);
 #endif
-}
-
-QString quoted(const QString& text)
-{
-    return QStringLiteral("\u201e%1\u201c").arg(text);
 }
 
 QString userDataFolder()
@@ -89,34 +85,27 @@ FolderPlaces systemFolderPlaces(const QStringList& arguments)
 void reportDataFolder(const DataFolder& chosen, MessagePresenter& messages, QWidget* parent)
 {
     const QString folder = pathText(chosen.folder);
-    const QString database = quoted(QString::fromLatin1(ortelan::databaseFileName));
+    namespace text = design::text;
+    const QString database = text::qt(text::quotedName).arg(QString::fromLatin1(ortelan::databaseFileName));
     QString title;
-    QString text;
+    QString message;
     switch (chosen.problem) {
     case FolderProblem::None:
         return;
     case FolderProblem::FolderMissing:
-        title = QStringLiteral("Ordner nicht gefunden");
-        text = QStringLiteral("Der beim Start angegebene Ordner\n%1\nist nicht vorhanden oder kein Ordner.\n"
-                              "Bitte starten Sie das Programm mit dem Ordner, in dem die Datenbank %2 liegt.")
-                   .arg(folder, database);
+        title = text::qt(text::folderMissingTitle);
+        message = text::qt(text::folderMissing).arg(folder, database);
         break;
     case FolderProblem::FolderNotMade:
-        title = QStringLiteral("Ordner nicht angelegt");
-        text = QStringLiteral("Der Ordner für die Datenbank\n%1\nkann nicht angelegt werden.\n"
-                              "Bitte prüfen Sie, ob dort schon eine Datei dieses Namens liegt oder ob das "
-                              "Schreiben an dieser Stelle erlaubt ist.")
-                   .arg(folder);
+        title = text::qt(text::folderNotMadeTitle);
+        message = text::qt(text::folderNotMade).arg(folder);
         break;
     case FolderProblem::CopyFailed:
-        title = QStringLiteral("Beispieldatenbank nicht kopiert");
-        text = QStringLiteral("Die Beispieldatenbank konnte nicht in den Ordner\n%1\nkopiert werden.\n"
-                              "Bitte beheben Sie die unten genannte Ursache und starten Sie das Programm noch "
-                              "einmal, oder legen Sie selbst eine Datenbank %2 in diesen Ordner.")
-                   .arg(folder, database);
+        title = text::qt(text::copyFailedTitle);
+        message = text::qt(text::copyFailed).arg(folder, database);
         break;
     }
     if (chosen.cause != Cause::None)
-        text += QStringLiteral("\n\nNäheres: %1").arg(causeText(chosen.cause, chosen.code));
-    messages.show(parent, title, text);
+        message += text::qt(text::causeFollows).arg(causeText(chosen.cause, chosen.code));
+    messages.show(parent, title, message);
 }

@@ -4,8 +4,10 @@
 #include "register/register_files.h"
 #include "register/safe_open.h"
 #include "ui/failure_message.h"
+#include "ui/holdings_timeline.h"
 #include "ui/text_conversion.h"
 #include "ui/window_design.h"
+#include "ui/window_texts.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractTextDocumentLayout>
@@ -44,15 +46,6 @@ QString uiText(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-QString designText(const char* name)
-{
-    for (const design::ControlDesign& row : design::controls()) {
-        if (std::string_view(row.name) == name)
-            return QString::fromUtf8(row.text);
-    }
-    return {};
-}
-
 QString html(std::string_view cp1252)
 {
     return fromCp1252(cp1252).toHtmlEscaped();
@@ -69,7 +62,7 @@ QString captionedValue(std::size_t field, const ParishRecord& shown)
 // box's field below it.
 QString recordHtml(const ParishRecord& shown)
 {
-    QString text = QStringLiteral("<h3>%1</h3>").arg(designText("Text15").toHtmlEscaped());
+    QString text = QStringLiteral("<h3>%1</h3>").arg(uiText(design::text::programCaption).toHtmlEscaped());
     text += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"6\">");
     for (std::size_t row = 0; row < GridCell::rows; ++row) {
         text += QStringLiteral("<tr>");
@@ -158,6 +151,16 @@ void RecordActions::addEntries(QMenu& menu)
     menu.addActions({copyRecord_, copyList_, saveList_});
     menu.addSeparator();
     menu.addActions({printRecord_, saveRecordAsPdf_});
+    if (!moreEntries_.empty()) {
+        menu.addSeparator();
+        for (QAction* action : moreEntries_)
+            menu.addAction(action);
+    }
+}
+
+void RecordActions::addEntry(QAction* action)
+{
+    moreEntries_.push_back(action);
 }
 
 void RecordActions::addContextMenu(QWidget* box)
@@ -231,6 +234,14 @@ void RecordActions::saveList()
         return;
     const std::string csv = listCsv(records);
     writeSafely(file, QByteArray(csv.data(), qsizetype(csv.size())));
+}
+
+void RecordActions::saveCsv(const QString& suggestedName, const std::string& csv)
+{
+    const QString file = chooseFile(uiText(design::text::saveListTitle), suggestedName,
+                                    uiText(design::text::saveListFilter), QStringLiteral("csv"));
+    if (!file.isEmpty())
+        writeSafely(file, QByteArray(csv.data(), qsizetype(csv.size())));
 }
 
 void RecordActions::printRecord()
@@ -347,15 +358,21 @@ bool RecordActions::paintRecord(QPagedPaintDevice& device, const ParishRecord& s
     QPainter painter(&device);
     if (!painter.isActive())
         return false;
+    // The books over time under the record, in the page's font.
+    const QFont timelineFont = design::font({design::Face::TimesNewRoman, 9, false});
+    const double gap = holdingsTimelineHeight(painter, timelineFont) * 0.15;
+    const double timelineHeight = holdingsTimelineHeight(painter, timelineFont) + gap;
     const double width = device.width();
     const double height = device.height();
     document.setTextWidth(width);
     double scale = 1.0;
-    for (int attempt = 0; attempt < 4 && document.size().height() * scale > height; ++attempt) {
-        scale = std::min(scale, height / document.size().height()) * 0.98;
+    for (int attempt = 0; attempt < 4 && (document.size().height() + timelineHeight) * scale > height; ++attempt) {
+        scale = std::min(scale, height / (document.size().height() + timelineHeight)) * 0.98;
         document.setTextWidth(width / scale);
     }
     painter.scale(scale, scale);
     document.drawContents(&painter);
+    const QRectF timeline(0, document.size().height() + gap, width / scale, timelineHeight - gap);
+    paintHoldingsTimeline(painter, timeline, shown, timelineFont);
     return painter.end();
 }

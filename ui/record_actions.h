@@ -69,6 +69,12 @@ public:
     void copyList();
     // Asks for a file name and saves the list there as a CSV file.
     void saveList();
+    // Asks for a file name, suggesting `suggestedName`, and saves `csv` there
+    // by the rules of saveList (never over the database or the result file,
+    // written whole or not at all).
+    void saveCsv(const QString& suggestedName, const std::string& csv);
+    // Adds `action` to the context menus, after the entries of this class.
+    void addEntry(QAction* action);
     // Opens the print dialog and prints the shown record on one page.
     void printRecord();
     // Asks for a file name and saves the shown record there as a PDF file.
@@ -93,6 +99,7 @@ private:
     std::filesystem::path folder_;
     Sources sources_;
     FileChooser chooseFile_;
+    std::vector<QAction*> moreEntries_;
     QAction* copyRecord_ = nullptr;
     QAction* copyList_ = nullptr;
     QAction* saveList_ = nullptr;

@@ -81,13 +81,6 @@ SearchQuery searchQuery(const QString& placeText, const QString& addition, const
     return query;
 }
 
-QString messageText(std::string_view cp1252)
-{
-    QString text = fromCp1252(cp1252);
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
 std::filesystem::path filePath(const QString& name)
 {
     if (name.isEmpty())

@@ -27,10 +27,6 @@ std::optional<std::string> toCp1252(const QString& text);
 ortelan::SearchQuery searchQuery(const QString& placeText, const QString& addition, const QString& stateText,
                                  ortelan::MatchMode mode);
 
-// A Windows-1252 message text for a Qt message box: every CR becomes a line
-// break.
-QString messageText(std::string_view cp1252);
-
 // A path as the user reads it, with the system's separators.
 QString pathText(const std::filesystem::path& path);
 

@@ -3,6 +3,7 @@
 #include "register/parish_record.h"
 #include "ui/logo_picture.h"
 #include "ui/text_conversion.h"
+#include "ui/window_texts.h"
 #include "ui/wrapping_button.h"
 
 #include <QAccessible>
@@ -12,11 +13,13 @@
 #include <QListView>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
 
 #include <array>
-#include <string_view>
+#include <string>
+#include <type_traits>
 
 namespace design {
 
@@ -38,141 +41,119 @@ using K = Kind;
 using ortelan::GridCell;
 using ortelan::ParishRecord;
 
-// The text of a field's caption box, which is ParishRecord::fields' to say.
-constexpr const char* fieldCaption = "";
+// The places a control of the table takes in the Controls.
+template <auto member> void at(Controls& controls, QWidget* widget)
+{
+    using Pointer = std::remove_reference_t<decltype(controls.*member)>;
+    controls.*member = qobject_cast<Pointer>(widget);
+}
 
-// The window, control by control. Positions and sizes in twips.
+// The caption box and the value box of a cell of the detail area (GridCell);
+// which field the cell shows is ParishRecord::fields' to say.
+template <std::size_t column, std::size_t row> constexpr std::size_t fieldIn()
+{
+    constexpr std::size_t field = ortelan::fieldAt({column, row});
+    static_assert(field < ParishRecord::fieldCount, "every cell of the detail area shows a field");
+    return field;
+}
+
+template <std::size_t column, std::size_t row> void cellCaption(Controls& controls, QWidget* widget)
+{
+    controls.fieldCaptions[fieldIn<column, row>()] = qobject_cast<QLineEdit*>(widget);
+}
+
+template <std::size_t column, std::size_t row> void cellBox(Controls& controls, QWidget* widget)
+{
+    controls.fieldBoxes[fieldIn<column, row>()] = widget;
+}
+
+// The wide box below the grid is the remark box, under its caption.
+void remarkCaption(Controls& controls, QWidget* widget)
+{
+    at<&Controls::remarkCaption>(controls, widget);
+    cellCaption<0, GridCell::wideRow>(controls, widget);
+}
+
+void remarkBox(Controls& controls, QWidget* widget)
+{
+    at<&Controls::remarkBox>(controls, widget);
+    cellBox<0, GridCell::wideRow>(controls, widget);
+}
+
+namespace t = text;
+constexpr const char* noText = "";
+
+// The window, control by control. Positions and sizes in twips; "tab" is the
+// place in the keyboard order. The texts of the field captions are
+// ParishRecord::fields' to say.
 // clang-format off
 constexpr std::array<ControlDesign, 43> controlTable{{
-    // name       kind                left  top   width height text                                                        font              align tool tip
+    // name       kind                left  top   width height text                      font              align tool tip   tab place
     // --- upper part: title, inputs, options, buttons, logo
-    {"Text15",   K::Caption,          120,  120, 7455,  375, "Pfarrmatriken-Suchprogramm für österreichische Pfarren",    sans975Bold,      C, ""},
-    {"Picture1", K::Picture,         7680,  120, 2175, 1380, "",                                                          windowFont,       L, "Programminformationen"},
-    {"Text5",    K::Caption,          120,  600, 5295,  375, "Eingabefelder für die Ortssuche",                           sans975Bold,      C, ""},
-    {"Command4", K::Button,          5520,  600, 2055,  345, "Eingabe &Löschen",                                          sans825,          C, ""},
-    {"Text6",    K::Caption,          120,  960, 2295,  285, "Ortsnamen (auch teilweise)",                                sans825,          C, ""},
-    {"Text37",   K::Caption,         2520,  960, 1455,  285, "Namenszusatz",                                              sans825,          C, ""},
-    {"Text36",   K::Caption,         4080,  960, 1335,  285, "Bundesland",                                                sans825,          C, ""},
-    {"Command2", K::Button,          5520,  960, 2055,  540, "&Suchergebnis auflisten",                                   sans825Bold,      C, ""},
-    {"Text10",   K::Input,            120, 1200, 2295,  300, "",                                                          windowFont,       L, "Bitte Eingeben"},
-    {"Text11",   K::Input,           2520, 1200, 1455,  300, "",                                                          windowFont,       L, ""},
-    {"Text38",   K::Input,           4080, 1200, 1335,  300, "",                                                          windowFont,       L, ""},
-    {"Option1",  K::Option,           120, 1560, 1215,  255, "beginnt",                                                   sans825,          L, ""},
-    {"Option2",  K::Option,          1320, 1560,  975,  255, "enthält",                                                   microsoftSans825, L, ""},
+    {"Text15",   K::Caption,          120,  120, 7455,  375, t::programCaption,          sans975Bold,      C, noText,     9, at<&Controls::programCaption>},
+    {"Picture1", K::Picture,         7680,  120, 2175, 1380, noText,                     windowFont,       L, t::logoTip, 40, at<&Controls::logo>},
+    {"Text5",    K::Caption,          120,  600, 5295,  375, t::inputsCaption,           sans975Bold,      C, noText,     7, at<&Controls::inputsCaption>},
+    {"Command4", K::Button,          5520,  600, 2055,  345, t::clearButton,             sans825,          C, noText,     5, at<&Controls::clearButton>},
+    {"Text6",    K::Caption,          120,  960, 2295,  285, t::placeCaption,            sans825,          C, noText,     8, at<&Controls::placeCaption>},
+    {"Text37",   K::Caption,         2520,  960, 1455,  285, t::additionCaption,         sans825,          C, noText,    11, at<&Controls::additionCaption>},
+    {"Text36",   K::Caption,         4080,  960, 1335,  285, t::stateCaption,            sans825,          C, noText,    39, at<&Controls::stateCaption>},
+    {"Command2", K::Button,          5520,  960, 2055,  540, t::searchButton,            sans825Bold,      C, noText,     3, at<&Controls::searchButton>},
+    {"Text10",   K::Input,            120, 1200, 2295,  300, noText,                     windowFont,       L, t::placeTip, 0, at<&Controls::placeField>},
+    {"Text11",   K::Input,           2520, 1200, 1455,  300, noText,                     windowFont,       L, noText,     1, at<&Controls::additionField>},
+    {"Text38",   K::Input,           4080, 1200, 1335,  300, noText,                     windowFont,       L, noText,     2, at<&Controls::stateField>},
+    {"Option1",  K::Option,           120, 1560, 1215,  255, t::beginsOption,            sans825,          L, noText,    41, at<&Controls::beginsOption>},
+    {"Option2",  K::Option,          1320, 1560,  975,  255, t::containsOption,          microsoftSans825, L, noText,    42, at<&Controls::containsOption>},
     // --- middle part: header and result list
-    {"Text7",    K::Caption,          120, 1920, 9735,  285, "Liste der gefundenen Orte  der Pfarren        ",            sans825,          L, ""},
-    {"List1",    K::List,             120, 2175, 9735, 1200, "",                                                          windowFont,       L,
-     "Klicken Sie den gewünschten Ort an und Sie erhalten Details in den unteren Feldern."},
-    {"Hilfe",    K::Button,          8640, 3480, 1215,  615, "&Hilfe und Anweisung",                                      sans825,          C, ""},
-    {"Ende",     K::Button,          8640, 4200, 1215, 1335, "Programm &Beenden",                                         sans825Bold,      C, ""},
+    {"Text7",    K::Caption,          120, 1920, 9735,  285, t::listCaption,             sans825,          L, noText,    10, at<&Controls::listHeader>},
+    {"List1",    K::List,             120, 2175, 9735, 1200, noText,                     windowFont,       L, t::listTip,  6, at<&Controls::resultList>},
+    {"Hilfe",    K::Button,          8640, 3480, 1215,  615, t::helpButton,              sans825,          C, noText,    38, at<&Controls::helpButton>},
+    {"Ende",     K::Button,          8640, 4200, 1215, 1335, t::exitButton,              sans825Bold,      C, noText,     4, at<&Controls::exitButton>},
     // --- detail area, column 1: place, district, state
-    {"Text1",    K::Caption,          120, 3480, 3495,  285, fieldCaption,                                                sans825,          L, ""},
-    {"Text4",    K::Value,            120, 3720, 3495,  375, "",                                                          serif1125Bold,    L, ""},
-    {"Text12",   K::Caption,          120, 4200, 3495,  285, fieldCaption,                                                sans825,          L, ""},
-    {"Text16",   K::Value,            120, 4440, 3495,  375, "",                                                          serif1125Bold,    L, ""},
-    {"Text8",    K::Caption,          120, 4920, 3495,  285, fieldCaption,                                                sans825,          L, ""},
-    {"Text9",    K::Value,            120, 5160, 3495,  405, "",                                                          serif1125Bold,    L, ""},
+    {"Text1",    K::Caption,          120, 3480, 3495,  285, noText,                     sans825,          L, noText,    12, cellCaption<0, 0>},
+    {"Text4",    K::Value,            120, 3720, 3495,  375, noText,                     serif1125Bold,    L, noText,    13, cellBox<0, 0>},
+    {"Text12",   K::Caption,          120, 4200, 3495,  285, noText,                     sans825,          L, noText,    16, cellCaption<0, 1>},
+    {"Text16",   K::Value,            120, 4440, 3495,  375, noText,                     serif1125Bold,    L, noText,    17, cellBox<0, 1>},
+    {"Text8",    K::Caption,          120, 4920, 3495,  285, noText,                     sans825,          L, noText,    14, cellCaption<0, 2>},
+    {"Text9",    K::Value,            120, 5160, 3495,  405, noText,                     serif1125Bold,    L, noText,    15, cellBox<0, 2>},
     // --- column 2: books
-    {"Text2",    K::EditableCaption, 3720, 3480, 1575,  285, fieldCaption,                                                sans825,          L, ""},
-    {"Text19",   K::Value,           3720, 3720, 1575,  375, "",                                                          courier12Bold,    C, ""},
-    {"Text20",   K::Caption,         3720, 4200, 1575,  285, fieldCaption,                                                sans825,          L, ""},
-    {"Text21",   K::Value,           3720, 4440, 1575,  375, "",                                                          courier12Bold,    C, ""},
-    {"Text22",   K::Caption,         3720, 4920, 1575,  285, fieldCaption,                                                sans825,          L, ""},
-    {"Text23",   K::Value,           3720, 5160, 1575,  375, "",                                                          courier12Bold,    C, ""},
+    {"Text2",    K::EditableCaption, 3720, 3480, 1575,  285, noText,                     sans825,          L, noText,    20, cellCaption<1, 0>},
+    {"Text19",   K::Value,           3720, 3720, 1575,  375, noText,                     courier12Bold,    C, noText,    21, cellBox<1, 0>},
+    {"Text20",   K::Caption,         3720, 4200, 1575,  285, noText,                     sans825,          L, noText,    22, cellCaption<1, 1>},
+    {"Text21",   K::Value,           3720, 4440, 1575,  375, noText,                     courier12Bold,    C, noText,    23, cellBox<1, 1>},
+    {"Text22",   K::Caption,         3720, 4920, 1575,  285, noText,                     sans825,          L, noText,    24, cellCaption<1, 2>},
+    {"Text23",   K::Value,           3720, 5160, 1575,  375, noText,                     courier12Bold,    C, noText,    25, cellBox<1, 2>},
     // --- column 3: indexes
-    {"Text30",   K::Caption,         5400, 3480, 1575,  285, fieldCaption,                                                sans825,          L, ""},
-    {"Text31",   K::Value,           5400, 3720, 1575,  375, "",                                                          courier12Bold,    C, ""},
-    {"Text32",   K::Caption,         5400, 4200, 1575,  285, fieldCaption,                                                sans825,          L, ""},
-    {"Text33",   K::Value,           5400, 4440, 1575,  375, "",                                                          courier12Bold,    C, ""},
-    {"Text34",   K::Caption,         5400, 4920, 1575,  285, fieldCaption,                                                sans825,          L, ""},
-    {"Text35",   K::Value,           5400, 5160, 1575,  375, "",                                                          courier12Bold,    C, ""},
+    {"Text30",   K::Caption,         5400, 3480, 1575,  285, noText,                     sans825,          L, noText,    32, cellCaption<2, 0>},
+    {"Text31",   K::Value,           5400, 3720, 1575,  375, noText,                     courier12Bold,    C, noText,    33, cellBox<2, 0>},
+    {"Text32",   K::Caption,         5400, 4200, 1575,  285, noText,                     sans825,          L, noText,    34, cellCaption<2, 1>},
+    {"Text33",   K::Value,           5400, 4440, 1575,  375, noText,                     courier12Bold,    C, noText,    35, cellBox<2, 1>},
+    {"Text34",   K::Caption,         5400, 4920, 1575,  285, noText,                     sans825,          L, noText,    36, cellCaption<2, 2>},
+    {"Text35",   K::Value,           5400, 5160, 1575,  375, noText,                     courier12Bold,    C, noText,    37, cellBox<2, 2>},
     // --- column 4: marriage files, banns, burial book
-    {"Text24",   K::Caption,         7080, 3480, 1455,  285, fieldCaption,                                                sans825,          L, ""},
-    {"Text25",   K::Value,           7080, 3720, 1455,  375, "",                                                          courier12Bold,    C, ""},
-    {"Text26",   K::Caption,         7080, 4200, 1455,  285, fieldCaption,                                                sans825,          L, ""},
-    {"Text27",   K::Value,           7080, 4440, 1455,  375, "",                                                          courier12Bold,    C, ""},
-    {"Text28",   K::Caption,         7080, 4920, 1455,  285, fieldCaption,                                                sans825,          L, ""},
-    {"Text29",   K::Value,           7080, 5160, 1455,  375, "",                                                          courier12Bold,    C, ""},
-    // --- remark
-    {"Text17",   K::Caption,          120, 5640, 9735,  285, fieldCaption,                                                sans825,          L, ""},
-    {"Text18",   K::Remark,           120, 5880, 9735, 1335, "",                                                          serif975Bold,     L, ""},
-}};
-
-constexpr std::array<const char*, 43> tabOrderTable{
-    "Text10", "Text11", "Text38", "Command2", "Ende", "Command4", "List1",
-    "Text5", "Text6", "Text15", "Text7", "Text37",
-    "Text1", "Text4", "Text8", "Text9", "Text12", "Text16", "Text17", "Text18", "Text2",
-    "Text19", "Text20", "Text21", "Text22", "Text23", "Text24", "Text25", "Text26", "Text27",
-    "Text28", "Text29", "Text30", "Text31", "Text32", "Text33", "Text34", "Text35",
-    "Hilfe", "Text36", "Picture1", "Option1", "Option2",
-};
-
-// The detail area's boxes cell by cell (GridCell): the caption box and the
-// value box below it. Which field each cell shows is ParishRecord::fields'
-// to say, and so is the text of its caption box.
-struct CellBoxes {
-    const char* caption;
-    const char* value;
-};
-
-constexpr std::array<std::array<CellBoxes, GridCell::rows>, GridCell::columns> gridBoxTable{{
-    {{{"Text1", "Text4"},   {"Text12", "Text16"}, {"Text8", "Text9"}}},
-    {{{"Text2", "Text19"},  {"Text20", "Text21"}, {"Text22", "Text23"}}},
-    {{{"Text30", "Text31"}, {"Text32", "Text33"}, {"Text34", "Text35"}}},
-    {{{"Text24", "Text25"}, {"Text26", "Text27"}, {"Text28", "Text29"}}},
-}};
-// The wide box below the grid: the remark box under its caption, which the
-// window replaces while the box shows other texts.
-constexpr CellBoxes wideBoxes{"Text17", "Text18"};
-
-constexpr CellBoxes boxesAt(GridCell cell)
-{
-    return cell.row == GridCell::wideRow ? wideBoxes : gridBoxTable[cell.column][cell.row];
-}
-
-template <const char* CellBoxes::*box> constexpr std::array<FieldBox, ParishRecord::fieldCount> fieldBoxesBy()
-{
-    std::array<FieldBox, ParishRecord::fieldCount> table{};
-    for (std::size_t field = 0; field < table.size(); ++field)
-        table[field] = {boxesAt(ParishRecord::fields[field].cell).*box, field};
-    return table;
-}
-
-constexpr std::array<FieldBox, ParishRecord::fieldCount> fieldBoxTable = fieldBoxesBy<&CellBoxes::value>();
-constexpr std::array<FieldBox, ParishRecord::fieldCount> fieldCaptionTable = fieldBoxesBy<&CellBoxes::caption>();
-
-// What a screen reader calls each input and value box: the text of the
-// caption box above it, following the caption when it changes (the remark's
-// caption changes with what the remark box shows), or a fixed name where the
-// caption does not name the box.
-struct AccessibleName {
-    const char* box;
-    const char* caption;  // nullptr: the fixed name
-    const char* name;
-};
-
-constexpr std::array<AccessibleName, 17> accessibleNameTable{{
-    {"Text10", "Text6", nullptr},
-    {"Text11", "Text37", nullptr},
-    {"Text38", "Text36", nullptr},
-    // The list's caption box becomes the column header after a search.
-    {"List1", nullptr, "Liste der gefundenen Orte"},
-    {"Text4", "Text1", nullptr},
-    {"Text16", "Text12", nullptr},
-    // Its caption box reads "Bundeslandand".
-    {"Text9", nullptr, "Bundesland"},
-    {"Text19", "Text2", nullptr},
-    {"Text21", "Text20", nullptr},
-    {"Text23", "Text22", nullptr},
-    {"Text31", "Text30", nullptr},
-    {"Text33", "Text32", nullptr},
-    {"Text35", "Text34", nullptr},
-    {"Text25", "Text24", nullptr},
-    {"Text27", "Text26", nullptr},
-    {"Text29", "Text28", nullptr},
-    {"Text18", "Text17", nullptr},
+    {"Text24",   K::Caption,         7080, 3480, 1455,  285, noText,                     sans825,          L, noText,    26, cellCaption<3, 0>},
+    {"Text25",   K::Value,           7080, 3720, 1455,  375, noText,                     courier12Bold,    C, noText,    27, cellBox<3, 0>},
+    {"Text26",   K::Caption,         7080, 4200, 1455,  285, noText,                     sans825,          L, noText,    28, cellCaption<3, 1>},
+    {"Text27",   K::Value,           7080, 4440, 1455,  375, noText,                     courier12Bold,    C, noText,    29, cellBox<3, 1>},
+    {"Text28",   K::Caption,         7080, 4920, 1455,  285, noText,                     sans825,          L, noText,    30, cellCaption<3, 2>},
+    {"Text29",   K::Value,           7080, 5160, 1455,  375, noText,                     courier12Bold,    C, noText,    31, cellBox<3, 2>},
+    // --- remark, shown at the bottom though it lies between the books and the indexes in the record
+    {"Text17",   K::Caption,          120, 5640, 9735,  285, noText,                     sans825,          L, noText,    18, remarkCaption},
+    {"Text18",   K::Remark,           120, 5880, 9735, 1335, noText,                     serif975Bold,     L, noText,    19, remarkBox},
 }};
 // clang-format on
+
+// Every control has a place of its own in the keyboard order.
+constexpr bool tabPositionsAreAnOrder()
+{
+    std::array<bool, controlTable.size()> taken{};
+    for (const ControlDesign& row : controlTable) {
+        if (row.tabPosition < 0 || std::size_t(row.tabPosition) >= taken.size() || taken[std::size_t(row.tabPosition)])
+            return false;
+        taken[std::size_t(row.tabPosition)] = true;
+    }
+    return true;
+}
+static_assert(tabPositionsAreAnOrder());
 
 constexpr FontDesign windowDefaultFont{Face::Courier, 9.75, false};
 
@@ -197,22 +178,12 @@ void setBase(QWidget& widget, const QColor& colour)
     widget.setPalette(palette);
 }
 
-// The text a box of the table starts with.
-QString startText(const ControlDesign& row)
-{
-    for (const FieldBox& caption : fieldCaptionTable) {
-        if (std::string_view(caption.box) == row.name)
-            return fromCp1252(ParishRecord::fields[caption.field].screenCaption);
-    }
-    return QString::fromUtf8(row.text);
-}
-
 QLineEdit* lineBox(const ControlDesign& row, QWidget& window, bool readOnly)
 {
     auto* box = new QLineEdit(&window);
     box->setReadOnly(readOnly);
     box->setAlignment((row.align == Align::Centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-    box->setText(startText(row));
+    box->setText(QString::fromUtf8(row.text));
     box->setCursorPosition(0);
     return box;
 }
@@ -288,8 +259,6 @@ QColor inputColour() { return QColor(192, 255, 255); }
 QColor systemWindowColour() { return QApplication::palette().color(QPalette::Active, QPalette::Base); }
 
 std::span<const ControlDesign> controls() { return controlTable; }
-std::span<const FieldBox> fieldBoxes() { return fieldBoxTable; }
-std::span<const FieldBox> fieldCaptions() { return fieldCaptionTable; }
 
 QFont font(const FontDesign& design)
 {
@@ -320,16 +289,16 @@ QFont font(const FontDesign& design)
     return result;
 }
 
-void build(QWidget& window)
+Controls build(QWidget& window)
 {
     // Before anything that tells assistive technology about the window.
     static const bool windowAccessibleInstalled = (QAccessible::installFactory(windowAccessible), true);
     Q_UNUSED(windowAccessibleInstalled);
     window.setProperty(designedWindowProperty, true);
-    window.setWindowTitle(QString::fromUtf8(windowTitle.data(), qsizetype(windowTitle.size())));
+    window.setWindowTitle(QString::fromUtf8(text::windowTitle.data(), qsizetype(text::windowTitle.size())));
     // A close box, but no minimise and no maximise button; not resizable.
-    window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint);
     window.setFixedSize(clientWidth, clientHeight);
     window.setFont(font(windowDefaultFont));
     QPalette palette = window.palette();
@@ -337,6 +306,8 @@ void build(QWidget& window)
     window.setPalette(palette);
     window.setAutoFillBackground(true);
 
+    Controls made;
+    std::array<QWidget*, controlTable.size()> tabOrder{};
     for (const ControlDesign& row : controlTable) {
         QWidget* widget = create(row, window);
         widget->setObjectName(QString::fromLatin1(row.name));
@@ -348,30 +319,38 @@ void build(QWidget& window)
         // The logo has no text; its tool tip says what it does.
         if (row.kind == Kind::Picture)
             widget->setAccessibleName(QString::fromUtf8(row.toolTip));
+        row.place(made, widget);
+        made.all.push_back(widget);
+        tabOrder[std::size_t(row.tabPosition)] = widget;
+    }
+    for (std::size_t field = 0; field < ParishRecord::fieldCount; ++field) {
+        made.fieldCaptions[field]->setText(fromCp1252(ParishRecord::fields[field].screenCaption));
+        made.fieldCaptions[field]->setCursorPosition(0);
     }
 
-    for (const AccessibleName& row : accessibleNameTable) {
-        auto* box = window.findChild<QWidget*>(QString::fromLatin1(row.box), Qt::FindDirectChildrenOnly);
-        Q_ASSERT(box);
-        if (!row.caption) {
-            box->setAccessibleName(QString::fromUtf8(row.name));
-            continue;
-        }
-        auto* caption = window.findChild<QLineEdit*>(QString::fromLatin1(row.caption), Qt::FindDirectChildrenOnly);
-        Q_ASSERT(caption);
+    // What a screen reader calls each input and value box: the text of the
+    // caption box above it, following the caption when it changes (the
+    // remark's caption changes with what the remark box shows), or a fixed
+    // name where the caption does not name the box.
+    const auto nameAfter = [](QWidget* box, QLineEdit* caption) {
         box->setAccessibleName(caption->text().trimmed());
         QObject::connect(caption, &QLineEdit::textChanged, box,
                          [box](const QString& text) { box->setAccessibleName(text.trimmed()); });
+    };
+    nameAfter(made.placeField, made.placeCaption);
+    nameAfter(made.additionField, made.additionCaption);
+    nameAfter(made.stateField, made.stateCaption);
+    made.resultList->setAccessibleName(QString::fromUtf8(text::listName));
+    for (std::size_t field = 0; field < ParishRecord::fieldCount; ++field) {
+        if (field == ortelan::fieldIndex(&ParishRecord::state))
+            made.fieldBoxes[field]->setAccessibleName(QString::fromUtf8(text::stateValueName));
+        else
+            nameAfter(made.fieldBoxes[field], made.fieldCaptions[field]);
     }
 
-    QWidget* previous = nullptr;
-    for (const char* name : tabOrderTable) {
-        auto* widget = window.findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-        Q_ASSERT(widget);
-        if (previous)
-            QWidget::setTabOrder(previous, widget);
-        previous = widget;
-    }
+    for (std::size_t i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    return made;
 }
 
 }  // namespace design

@@ -2,16 +2,25 @@
 
 // The design of the window: every control with its name, position, size,
 // text, font and tool tip, the colours, the keyboard order and which box shows
-// which record field. The whole design is the table in window_design.cpp; this
-// header only describes its rows and builds the controls from it.
+// which record field. The whole design is the table in window_design.cpp (its
+// texts are in window_texts.h); this header describes its rows and builds the
+// controls from it into a set of typed members.
+
+#include "register/parish_record.h"
 
 #include <QColor>
 #include <QFont>
 
-#include <cstddef>
+#include <array>
 #include <span>
-#include <string_view>
+#include <vector>
 
+class LogoPicture;
+class QLineEdit;
+class QListView;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
 class QWidget;
 
 namespace design {
@@ -24,101 +33,6 @@ constexpr int pixels(int twips) { return twips / twipsPerPixel; }
 // Client area 9975 x 7350 twips.
 inline constexpr int clientWidth = 665;
 inline constexpr int clientHeight = 490;
-
-// Three spaces, the program, two spaces, the version, 37 spaces and the
-// database's base name.
-inline constexpr std::string_view windowTitle =
-    "   Ortelan  Version 7                                     Suchdatei: velbrin-gesamt";
-
-// Every text the window shows besides its controls' own captions, tool tips
-// and accessible names (those are in the tables of window_design.cpp) and
-// the failure messages (failure_message.cpp); UTF-8.
-namespace text {
-inline constexpr const char* remarksCaption = "Bemerkungen";
-inline constexpr const char* pickCaption = "Auswählen der Orte";
-inline constexpr const char* helpCaption = "Hilfestellung für die Eingabe";
-inline constexpr const char* pickInstruction =
-    "Durch einfaches Anklicken kann aus der Liste der gefundenen Orte jener ausgewählt werden, "
-    "dessen Matrikenangaben angezeigt werden sollen.";
-// The input guide, one paragraph, as the users have always read it.
-inline constexpr const char* help =
-    "Bei der Ortseingabe genügt es Teile des Namens einzugeben - z. B. 'Marienki'  für "
-    "'Marienkirchen'. Als Namenszusatz kann z. B. 'St.' für 'St. Pölten' eingegeben werden. "
-    "Die Eingabe des Bundeslandes ist mit 'B', 'K', 'N', 'O', 'Sa', 'St', 'V', 'W' möglich, "
-    "schränkt die Suche auf das gewählte Bundesland ein. Im Orte-Eingabefeld muß mindestens "
-    "ein Buchstabe enthalten sein, sonst kommt eine Erklärungsfenster. Ausgenommen im "
-    "Namesnzusatz genügt generell die Eingabe von Kleinbuchstaben. Im Namenszusatz reicht "
-    "'B' für 'Bad', 'S' für 'St.'oder 'M' für 'Markt'.";
-
-// The progress of a long search.
-inline constexpr const char* progressTitle = "Suche";
-// %1 bytes read, %2 the database's size.
-inline constexpr const char* progressReading = "Die Datenbank wird durchsucht …\n%1 von %2 gelesen";
-// %1 bytes read, the size unknown.
-inline constexpr const char* progressReadingUnknownSize = "Die Datenbank wird durchsucht …\n%1 gelesen";
-inline constexpr const char* progressListing = "Die gefundenen Orte werden geordnet …";
-inline constexpr const char* progressCancel = "Abbrechen";
-
-// The information box: its title (two spaces, the spaced-out word, three
-// spaces) and the paragraphs after the scrambled first one.
-inline constexpr const char* infoBoxTitle = "  I N F O R M A T I O N   ";
-// Terms for passing the program on and the sources of the data.
-inline constexpr const char* infoParagraphB =
-    "Die kostenlose Weitergabe dieses Programms an Privatpersonen, an Landesarchive und an "
-    "gemeinnützige genealogische Vereine ist gestattet. Die Angaben der Datenbank stammen "
-    "aus gedruckten Verzeichnissen der Pfarrmatriken, aus Kirchenarchiven und von "
-    "Internetseiten; ein gedrucktes Ortsverzeichnis von Österreich diente zur Kontrolle und "
-    "für Korrekturen. Die mitgelieferte Vorführdatenbank enthält echte Orts-, Bezirks- und "
-    "Bundeslandnamen (Statistik Austria, CC BY 4.0), aber frei erfundene Beispielbestände.";
-// Followed by the contact address.
-inline constexpr const char* infoParagraphC =
-    "Für die Richtigkeit der Angaben kann nicht garantiert werden. "
-    "Sollten Sie Fehler entdecken, bitte wir um Rückmeldung unter ";
-
-// After a search without a match, over the places spelled similarly.
-inline constexpr const char* similarCaption = "Ähnliche Schreibweisen";
-inline constexpr const char* similarInstruction =
-    "Kein Ort entspricht genau Ihrer Eingabe. Die Orte in der Liste werden ähnlich geschrieben; "
-    "durch einfaches Anklicken werden die Matrikenangaben des gewünschten Ortes angezeigt.";
-
-// The tool tip of a list line: %1 the whole place name, %2 the district, %3
-// the state spelled out, %4 the line's number, %5 the number of lines.
-inline constexpr const char* lineToolTip = "%1\nBezirk: %2\nBundesland: %3\n%4 von %5";
-
-// The context menu of the list and the detail area, with the entries' tool tips.
-inline constexpr const char* copyRecord = "Angaben des Ortes kopieren";
-inline constexpr const char* copyRecordTip =
-    "Kopiert alle Angaben des unten angezeigten Ortes mit ihren Überschriften als Text in die Zwischenablage.";
-inline constexpr const char* copyList = "Liste kopieren";
-inline constexpr const char* copyListTip =
-    "Kopiert die Liste der gefundenen Orte mit vollem Namen, Bezirk und Land in die Zwischenablage.";
-inline constexpr const char* saveList = "Liste als CSV-Datei speichern …";
-inline constexpr const char* saveListTip =
-    "Speichert die gefundenen Orte mit allen Angaben als Datei, die ein Tabellenprogramm "
-    "(z. B. Excel oder LibreOffice) direkt öffnet.";
-inline constexpr const char* printRecord = "Angaben des Ortes drucken …";
-inline constexpr const char* printRecordTip = "Druckt die Angaben des unten angezeigten Ortes auf eine A4-Seite.";
-inline constexpr const char* pdfRecord = "Angaben des Ortes als PDF speichern …";
-inline constexpr const char* pdfRecordTip =
-    "Speichert die Angaben des unten angezeigten Ortes als PDF-Datei (eine A4-Seite).";
-
-// Saving the list or a record.
-inline constexpr const char* saveListTitle = "Liste speichern";
-inline constexpr const char* saveListFilter = "CSV-Dateien (*.csv)";
-inline constexpr const char* suggestedListName = "Ortsliste.csv";
-inline constexpr const char* pdfTitle = "Angaben als PDF speichern";
-inline constexpr const char* pdfFilter = "PDF-Dateien (*.pdf)";
-inline constexpr const char* notSavedTitle = "Datei nicht gespeichert";
-// %1 the file chosen.
-inline constexpr const char* programFileChosen =
-    "Die Datei „%1“ gehört zum Programm (Datenbank oder Ergebnisdatei) und wird nicht überschrieben. "
-    "Bitte wählen Sie einen anderen Namen.";
-// %1 the file, %2 the system's reason.
-inline constexpr const char* writeFailed = "Die Datei „%1“ konnte nicht geschrieben werden.\n%2";
-inline constexpr const char* notPrintedTitle = "Nicht gedruckt";
-inline constexpr const char* notPrinted =
-    "Die Angaben konnten nicht gedruckt werden. Bitte prüfen Sie den Drucker und versuchen Sie es noch einmal.";
-}  // namespace text
 
 QColor windowColour();   // RGB 255, 192, 192
 QColor captionColour();  // RGB 255, 255, 192
@@ -155,35 +69,61 @@ struct FontDesign {
     bool bold = false;
 };
 
-struct ControlDesign {
-    const char* name;  // object name, used by the code and the tests
-    Kind kind;
-    int left, top, width, height;  // twips
-    const char* text;   // UTF-8; buttons mark their access key with "&"
-    FontDesign font;
-    Align align;
-    const char* toolTip;  // UTF-8, empty for none
+// The window's controls by what they are for. Each keeps the object name of
+// the design (Text10, List1, Command2, ...), which assistive technology and
+// the tests read; the code reaches a control only through these members.
+struct Controls {
+    QLineEdit* programCaption = nullptr;   // Text15
+    LogoPicture* logo = nullptr;           // Picture1, opens the information box
+    QLineEdit* inputsCaption = nullptr;    // Text5
+    QPushButton* clearButton = nullptr;    // Command4
+    QLineEdit* placeCaption = nullptr;     // Text6
+    QLineEdit* additionCaption = nullptr;  // Text37
+    QLineEdit* stateCaption = nullptr;     // Text36
+    QPushButton* searchButton = nullptr;   // Command2
+    QLineEdit* placeField = nullptr;       // Text10
+    QLineEdit* additionField = nullptr;    // Text11
+    QLineEdit* stateField = nullptr;       // Text38
+    QRadioButton* beginsOption = nullptr;  // Option1, "beginnt"
+    QRadioButton* containsOption = nullptr;  // Option2, "enthält"
+    QLineEdit* listHeader = nullptr;       // Text7
+    QListView* resultList = nullptr;       // List1
+    QPushButton* helpButton = nullptr;     // Hilfe
+    QPushButton* exitButton = nullptr;     // Ende
+    QLineEdit* remarkCaption = nullptr;    // Text17, also the remark's field caption
+    QPlainTextEdit* remarkBox = nullptr;   // Text18, also the remark's field box
+    // The caption box above each field's value box, and the value box, by
+    // field (an index into ParishRecord's fields; the remark's are Text17 and
+    // Text18).
+    std::array<QLineEdit*, ortelan::ParishRecord::fieldCount> fieldCaptions{};
+    std::array<QWidget*, ortelan::ParishRecord::fieldCount> fieldBoxes{};
+    // Every control, in the order of the design table (controls()).
+    std::vector<QWidget*> all;
 };
 
-// Which value box shows which field of a ParishRecord (index into
-// ParishRecord::fields).
-struct FieldBox {
-    const char* box;
-    std::size_t field;
+// Where build() keeps a control of the table in the Controls.
+using Place = void (*)(Controls& controls, QWidget* widget);
+
+struct ControlDesign {
+    const char* name;  // object name, for assistive technology and the tests
+    Kind kind;
+    int left, top, width, height;  // twips
+    const char* text;   // UTF-8 (window_texts.h); buttons mark their access key with "&"
+    FontDesign font;
+    Align align;
+    const char* toolTip;  // UTF-8 (window_texts.h), empty for none
+    int tabPosition;      // the place in the keyboard order, from 0
+    Place place;
 };
 
 std::span<const ControlDesign> controls();
-// The 13 value boxes, in record field order.
-std::span<const FieldBox> fieldBoxes();
-// The caption box above each of them, in record field order.
-std::span<const FieldBox> fieldCaptions();
 
 // A font with its fallbacks for systems that lack the designed family.
 QFont font(const FontDesign& font);
 
 // Creates every control of the table as a child of `window`, sets the
-// window's colour, font, title and fixed size, and the tab order. The
-// controls are found afterwards by their object names.
-void build(QWidget& window);
+// window's colour, font, title and fixed size, the keyboard order and the
+// names screen readers read, and returns the controls.
+Controls build(QWidget& window);
 
 }  // namespace design

@@ -1,6 +1,5 @@
 #include "register/codepage.h"
 #include "register/register_files.h"
-#include "search/search_messages.h"
 #include "search/search_run.h"
 #include "search/similar_search.h"
 #include "test_folder.h"
@@ -87,6 +86,28 @@ TEST_F(SearchRunTest, anEmptyDatabaseIsReportedAsEmpty)
     }
     folder.write(databaseFileName, "\r\n" + registerText({recordOf({"Wien", "Wien", "Wien"})}));
     EXPECT_EQ(runSearch({"wien", "", "", MatchMode::Begins}, folder.path()).hitCount, 1u);
+}
+
+// A user's own database under another name, in another folder: read from
+// there, the result written in the working folder, the folder's own
+// database not looked at.
+TEST_F(SearchRunTest, readsADatabaseOfAnyNameAnywhere)
+{
+    TestFolder elsewhere;
+    elsewhere.write("Meine Pfarren.txt", registerText({recordOf({"Wienerwald", "M\xF6" "dling", "N\xD6"})}));
+    folder.write(databaseFileName, registerText({recordOf({"Wien", "Wien", "Wien"})}));
+    const SearchFiles files{folder.path(), elsewhere.path() / "Meine Pfarren.txt"};
+    for (const auto search : {runSearch, runSimilarSearch}) {
+        const SearchRun run = search({"wienerwald", "", "", MatchMode::Begins}, files, {}, {});
+        ASSERT_TRUE(run.outcome.ok());
+        EXPECT_EQ(run.hitCount, 1u);
+        EXPECT_EQ(folder.read(resultFileName), registerText({recordOf({"Wienerwald", "M\xF6" "dling", "N\xD6"})}));
+        EXPECT_EQ(namesIn(elsewhere.path()), std::vector<std::string>{"Meine Pfarren.txt"});
+    }
+    elsewhere.write("Meine Pfarren.txt", "");
+    const SearchRun empty = runSearch({"wien", "", "", MatchMode::Begins}, files);
+    EXPECT_EQ(empty.outcome.problem, Problem::DatabaseEmpty);
+    EXPECT_EQ(empty.outcome.file, files.database);
 }
 
 TEST_F(SearchRunTest, failuresAreReportedAndLeaveNoResult)
@@ -220,20 +241,5 @@ std::vector<ResultName> resultNames()
 
 INSTANTIATE_TEST_SUITE_P(Names, ResultNameTaken, testing::ValuesIn(resultNames()),
                          [](const testing::TestParamInfo<ResultName>& info) { return info.param.name; });
-
-TEST(SearchMessages, readAsTheUserSeesThem)
-{
-    EXPECT_EQ(noInputMessage().title, "Keine Suchangaben!");
-    EXPECT_EQ(toUtf8(noInputMessage().text),
-              "Sie haben keine Suchangaben eingegeben!\r"
-              "Bitte geben Sie wenigstens 1 Buchstaben ein. Bitte Gross- und Kleinschreibung beachten.");
-    EXPECT_EQ(noMatchMessage().title, "Keine Daten gefunden");
-    EXPECT_EQ(toUtf8(noMatchMessage().text),
-              "Der eingegebene Ort wurde in den Datenbank nicht gefunden! Vielleicht liegt ein Eingabefehler vor?\r"
-              "Verkürzen Sie die Sucheingabe oder verändern Sie diese, z.B. ss zu ß, f zu ph, ei zu ey oder auch "
-              "ae zu ä, ..tal zu ..thal, etc\r"
-              "und auch umgekehrt. Oder wählen Sie die Option >enthält< und suchen Sie nach einem >sicheren< Teil "
-              "des Namens.");
-}
 
 }  // namespace

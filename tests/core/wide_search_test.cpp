@@ -91,9 +91,9 @@ TEST_P(WideSearchPlacements, findWhatAByteAtATimeFinds)
                 storage += '\x80';
                 const std::string_view bytes(storage.data(), length);
                 const char* begin = bytes.data();
-                ASSERT_EQ(found(search.findQuote(begin, begin + length), bytes), firstOf(bytes, "\""))
+                ASSERT_EQ(found(findQuote(level, begin, begin + length), bytes), firstOf(bytes, "\""))
                     << length << " " << at;
-                ASSERT_EQ(found(search.findLineEnd(begin, begin + length), bytes), firstOf(bytes, "\r\n"))
+                ASSERT_EQ(found(findLineEnd(level, begin, begin + length), bytes), firstOf(bytes, "\r\n"))
                     << length << " " << at;
                 ASSERT_EQ(search.firstSequence(begin, length), firstSequenceByte(bytes)) << length << " " << at;
                 std::size_t ascii = 0;

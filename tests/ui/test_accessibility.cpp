@@ -17,12 +17,13 @@
 #include <QTest>
 
 using namespace uitest;
+using ortelan::ParishRecord;
 
 namespace {
 
 QAccessibleInterface* accessible(const WindowFixture& f, const char* name)
 {
-    QWidget* widget = f.control<QWidget>(name);
+    QWidget* widget = designed(*f.window, QString::fromLatin1(name));
     return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
 }
 
@@ -131,25 +132,27 @@ void TestAccessibility::boxesCarryTheirCaptions()
 void TestAccessibility::remarkBoxFollowsItsCaption()
 {
     WindowFixture g;
-    QTest::mouseClick(g.control<QPushButton>("Hilfe"), Qt::LeftButton);
+    QTest::mouseClick(g.ui().helpButton, Qt::LeftButton);
     QCOMPARE(accessibleName(g, "Text18"), QStringLiteral("Hilfestellung für die Eingabe"));
 
-    typeText(g.control<QLineEdit>("Text10"), QStringLiteral("marienki"));
-    QTest::mouseClick(g.control<QPushButton>("Command2"), Qt::LeftButton);
+    typeText(g.ui().placeField, QStringLiteral("marienki"));
+    QTest::mouseClick(g.ui().searchButton, Qt::LeftButton);
+    QVERIFY(g.searchEnds());
     QCOMPARE(accessibleName(g, "Text18"), QStringLiteral("Auswählen der Orte"));
 
     // The caption above the baptism books is the one the user may edit.
-    g.control<QLineEdit>("Text2")->setText(QStringLiteral("Taufen"));
+    g.ui().fieldCaptions[ortelan::fieldIndex(&ParishRecord::baptismBooks)]->setText(QStringLiteral("Taufen"));
     QCOMPARE(accessibleName(g, "Text19"), QStringLiteral("Taufen"));
 }
 
 void TestAccessibility::listKeepsItsNameAfterASearch()
 {
     WindowFixture g;
-    const QString before = g.control<QLineEdit>("Text7")->text();
-    typeText(g.control<QLineEdit>("Text10"), QStringLiteral("marienki"));
-    QTest::mouseClick(g.control<QPushButton>("Command2"), Qt::LeftButton);
-    QVERIFY(g.control<QLineEdit>("Text7")->text() != before);
+    const QString before = g.ui().listHeader->text();
+    typeText(g.ui().placeField, QStringLiteral("marienki"));
+    QTest::mouseClick(g.ui().searchButton, Qt::LeftButton);
+    QVERIFY(g.searchEnds());
+    QVERIFY(g.ui().listHeader->text() != before);
     QCOMPARE(accessibleName(g, "List1"), QStringLiteral("Liste der gefundenen Orte"));
 }
 
@@ -196,8 +199,8 @@ void TestAccessibility::keysOpenTheInformation()
 
     activate();
     // Picture1 comes after the state caption Text36 in the tab order.
-    auto* logo = f->control<LogoPicture>("Picture1");
-    f->control<QWidget>("Text36")->setFocus(Qt::OtherFocusReason);
+    auto* logo = f->ui().logo;
+    f->ui().stateCaption->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(f->window.get(), Qt::Key_Tab);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(logo));
 
@@ -209,8 +212,8 @@ void TestAccessibility::keysOpenTheInformation()
 void TestAccessibility::logoLooksTheSameAfterAClick()
 {
     activate();
-    auto* logo = f->control<LogoPicture>("Picture1");
-    f->control<QWidget>("Text10")->setFocus(Qt::OtherFocusReason);
+    auto* logo = f->ui().logo;
+    f->ui().placeField->setFocus(Qt::OtherFocusReason);
     const QImage unfocused = logo->grab().toImage();
 
     QTest::mouseClick(logo, Qt::LeftButton);
@@ -218,7 +221,7 @@ void TestAccessibility::logoLooksTheSameAfterAClick()
     QCOMPARE(logo->grab().toImage(), unfocused);
 
     // Reached with the Tab key it shows where the focus is.
-    f->control<QWidget>("Text36")->setFocus(Qt::OtherFocusReason);
+    f->ui().stateCaption->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(f->window.get(), Qt::Key_Tab);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(logo));
     QVERIFY(logo->grab().toImage() != unfocused);

@@ -32,18 +32,19 @@ namespace {
 
 void search(WindowFixture& f, const char* place, const char* state)
 {
-    f.control<QLineEdit>("Text10")->setText(QString::fromUtf8(place));
-    f.control<QLineEdit>("Text38")->setText(QString::fromUtf8(state));
-    QTest::mouseClick(f.control<QPushButton>("Command2"), Qt::LeftButton);
+    f.ui().placeField->setText(QString::fromUtf8(place));
+    f.ui().stateField->setText(QString::fromUtf8(state));
+    QTest::mouseClick(f.ui().searchButton, Qt::LeftButton);
+    QVERIFY(f.searchEnds());
 }
 
 // A search with three lines, the second one picked.
 void searchAndPick(WindowFixture& f)
 {
     search(f, "marienki", "OÖ");
-    QCOMPARE(rowCount(f.control<QListView>("List1")), 3);
-    QVERIFY(clickRow(f.control<QListView>("List1"), 1));
-    QVERIFY(!f.control<QLineEdit>("Text4")->text().isEmpty());
+    QCOMPARE(rowCount(f.ui().resultList), 3);
+    QVERIFY(clickRow(f.ui().resultList, 1));
+    QVERIFY(!f.valueLine(&ParishRecord::place)->text().isEmpty());
     QVERIFY(f.messages.messages.isEmpty());
 }
 
@@ -73,9 +74,9 @@ void removePath(const QString& path)
 
 void checkEmptied(const WindowFixture& f)
 {
-    QCOMPARE(rowCount(f.control<QListView>("List1")), 0);
+    QCOMPARE(rowCount(f.ui().resultList), 0);
     QCOMPARE(valueBoxTexts(*f.window), QStringList(13, QString()));
-    QCOMPARE(f.control<QLineEdit>("Text17")->text(), QStringLiteral("Bemerkungen"));
+    QCOMPARE(f.ui().remarkCaption->text(), QStringLiteral("Bemerkungen"));
 }
 
 }  // namespace
@@ -254,10 +255,10 @@ void TestFailures::resultNameTaken()
              (QStringList{QStringLiteral("ergebdat.txt"), QStringLiteral("velbrin-gesamt.txt")}));
     if (listed) {
         QVERIFY2(f.messages.messages.isEmpty(), qPrintable(f.messages.messages.value(0).text));
-        QCOMPARE(rowCount(f.control<QListView>("List1")), 3);
+        QCOMPARE(rowCount(f.ui().resultList), 3);
         QVERIFY(!QFileInfo(result).isSymLink());
-        QVERIFY(clickRow(f.control<QListView>("List1"), 2));
-        QCOMPARE(f.control<QLineEdit>("Text4")->text(), QStringLiteral("Marienkirchen bei Schärding"));
+        QVERIFY(clickRow(f.ui().resultList, 2));
+        QCOMPARE(f.valueLine(&ParishRecord::place)->text(), QStringLiteral("Marienkirchen bei Schärding"));
     } else {
         QCOMPARE(f.messages.messages.size(), 1);
         const Message message = f.messages.messages[0];
@@ -285,15 +286,16 @@ void TestFailures::workingFolderDeletedAndMadeAgain()
     RecordingMessages messages;
     MainWindow window;
     window.setMessagePresenter(&messages);
-    const auto control = [&window](const char* name) { return window.findChild<QWidget*>(QString::fromLatin1(name)); };
+    const design::Controls& ui = window.controls();
     const auto searchNow = [&] {
-        static_cast<QLineEdit*>(control("Text10"))->setText(QStringLiteral("marienki"));
-        static_cast<QLineEdit*>(control("Text38"))->setText(QStringLiteral("OÖ"));
-        static_cast<QPushButton*>(control("Command2"))->click();
+        ui.placeField->setText(QStringLiteral("marienki"));
+        ui.stateField->setText(QStringLiteral("OÖ"));
+        ui.searchButton->click();
+        return searchEnds(window);
     };
 
     QVERIFY(QDir(folder).removeRecursively());
-    searchNow();
+    QVERIFY(searchNow());
     QCOMPARE(messages.messages.size(), 1);
     QCOMPARE(messages.messages[0].title, QStringLiteral("Datenbank nicht gefunden"));
     QVERIFY2(messages.messages[0].text.contains(QDir::toNativeSeparators(QDir(folder).absolutePath())),
@@ -301,9 +303,9 @@ void TestFailures::workingFolderDeletedAndMadeAgain()
 
     QVERIFY(QDir().mkdir(folder));
     writeDatabase(folder + QStringLiteral("/velbrin-gesamt.txt"), fixtureRecords());
-    searchNow();
+    QVERIFY(searchNow());
     QCOMPARE(messages.messages.size(), 1);
-    QCOMPARE(rowCount(static_cast<QListView*>(control("List1"))), 3);
+    QCOMPARE(rowCount(ui.resultList), 3);
     QVERIFY(QDir::setCurrent(started));
 }
 
@@ -365,7 +367,7 @@ void TestFailures::failedSearch()
     }
     search(f, "marienki", "OÖ");
     QCOMPARE(f.messages.messages.size(), 1);
-    QCOMPARE(rowCount(f.control<QListView>("List1")), 3);
+    QCOMPARE(rowCount(f.ui().resultList), 3);
 }
 
 void TestFailures::failedPick_data()
@@ -412,12 +414,13 @@ void TestFailures::failedPick()
         second->setMessagePresenter(&f.messages);
     }
     if (change == "second copy searched") {
-        second->findChild<QLineEdit*>(QStringLiteral("Text10"))->setText(QStringLiteral("neukirchen"));
-        second->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
-        QCOMPARE(rowCount(second->findChild<QListView*>(QStringLiteral("List1"))), 2);
+        second->controls().placeField->setText(QStringLiteral("neukirchen"));
+        second->controls().searchButton->click();
+        QVERIFY(searchEnds(*second));
+        QCOMPARE(rowCount(second->controls().resultList), 2);
     }
 
-    QVERIFY(clickRow(f.control<QListView>("List1"), 2));
+    QVERIFY(clickRow(f.ui().resultList, 2));
 
     QCOMPARE(f.messages.messages.size(), 1);
     QCOMPARE(f.messages.messages[0].title, title);
@@ -428,9 +431,9 @@ void TestFailures::failedPick()
     removePath(result);
     search(f, "marienki", "OÖ");
     QCOMPARE(f.messages.messages.size(), 1);
-    QCOMPARE(rowCount(f.control<QListView>("List1")), 3);
-    QVERIFY(clickRow(f.control<QListView>("List1"), 2));
-    QCOMPARE(f.control<QLineEdit>("Text4")->text(), QStringLiteral("Marienkirchen bei Schärding"));
+    QCOMPARE(rowCount(f.ui().resultList), 3);
+    QVERIFY(clickRow(f.ui().resultList, 2));
+    QCOMPARE(f.valueLine(&ParishRecord::place)->text(), QStringLiteral("Marienkirchen bei Schärding"));
 }
 
 QTEST_MAIN(TestFailures)

@@ -80,8 +80,11 @@ void TestHighDpi::cleanupTestCase()
 void TestHighDpi::windowKeepsItsLogicalSize()
 {
     QCOMPARE(f->window->size(), QSize(665, 490));
-    for (const design::ControlDesign& row : design::controls()) {
-        const QWidget* widget = f->control<QWidget>(row.name);
+    const std::span<const design::ControlDesign> rows = design::controls();
+    QCOMPARE(f->ui().all.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const design::ControlDesign& row = rows[i];
+        const QWidget* widget = f->ui().all[i];
         QVERIFY2(widget, row.name);
         const QRect designed(design::pixels(row.left), design::pixels(row.top), design::pixels(row.width),
                              design::pixels(row.height));
@@ -98,10 +101,11 @@ void TestHighDpi::captionsFit_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("text");
 
-    for (const design::ControlDesign& row : design::controls()) {
-        // The text each caption box starts with, the fields' captions included.
-        if (row.kind == design::Kind::Caption || row.kind == design::Kind::EditableCaption)
-            QTest::newRow(row.name) << row.name << f->control<QLineEdit>(row.name)->text().trimmed();
+    const std::span<const design::ControlDesign> rows = design::controls();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (const auto* caption = qobject_cast<const QLineEdit*>(f->ui().all.at(i));
+            caption && (rows[i].kind == design::Kind::Caption || rows[i].kind == design::Kind::EditableCaption))
+            QTest::newRow(rows[i].name) << rows[i].name << caption->text().trimmed();
     }
     // The captions the remark box gets while the program runs.
     QTest::newRow("Text17 remarks") << "Text17" << "Bemerkungen";
@@ -114,7 +118,7 @@ void TestHighDpi::captionsFit()
     QFETCH(QString, box);
     QFETCH(QString, text);
 
-    const auto* line = f->control<QLineEdit>(box.toLatin1().constData());
+    const auto* line = qobject_cast<const QLineEdit*>(designed(*f->window, box));
     QVERIFY(line);
     QStyleOptionFrame option;
     option.initFrom(line);
@@ -143,7 +147,7 @@ void TestHighDpi::buttonsAndOptionsFit()
 {
     QFETCH(QString, control);
 
-    auto* widget = f->control<QAbstractButton>(control.toLatin1().constData());
+    auto* widget = qobject_cast<QAbstractButton*>(designed(*f->window, control));
     QVERIFY(widget);
     if (auto* option = qobject_cast<QRadioButton*>(widget)) {
         // The option's indicator, gap and text in one line.
@@ -170,7 +174,7 @@ void TestHighDpi::buttonsAndOptionsFit()
 
 void TestHighDpi::logoComesFromTheDoubleSizeArtwork()
 {
-    auto* logo = f->control<LogoPicture>("Picture1");
+    auto* logo = f->ui().logo;
     QVERIFY(logo);
     QCOMPARE(logo->size(), QSize(145, 92));
     const QImage drawn = logo->grab().toImage();

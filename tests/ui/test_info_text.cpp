@@ -81,6 +81,8 @@ void TestInfoText::paragraphs()
     QVERIFY2(a.startsWith(QStringLiteral("Ortelan, Version 7,")), qPrintable(a));
 
     QVERIFY(paragraphs[1].contains(QStringLiteral("Statistik Austria, CC BY 4.0")));
+    // The map's source, as its licence asks.
+    QVERIFY(paragraphs[1].contains(QStringLiteral("Grenzen: Statistik Austria, F. Perlot, CC BY 4.0")));
     QVERIFY(!contactAddress().isEmpty());
     QCOMPARE(paragraphs[2], QStringLiteral("Für die Richtigkeit der Angaben kann nicht garantiert werden. "
                                            "Sollten Sie Fehler entdecken, bitte wir um Rückmeldung unter ")
@@ -91,7 +93,7 @@ void TestInfoText::paragraphs()
 void TestInfoText::clickOnTheLogoShowsTheBox()
 {
     WindowFixture f;
-    auto* logo = f.control<LogoPicture>("Picture1");
+    auto* logo = f.ui().logo;
     QVERIFY(logo);
 
     QTest::mouseClick(logo, Qt::LeftButton);

@@ -4,12 +4,15 @@
 
 #include "window_fixture.h"
 
+#include "ui/logo_picture.h"
+
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTest>
 
 using namespace uitest;
@@ -29,6 +32,7 @@ private slots:
     void window();
     void tabOrderStartsInThePlaceField();
     void noButtonIsTheDefault();
+    void membersAreTheDesignedControls();
 
 private:
     WindowFixture* f = nullptr;
@@ -89,8 +93,9 @@ void TestLayout::controls()
     QFETCH(QString, toolTip);
     QFETCH(QString, text);
 
-    QWidget* widget = f->window->findChild<QWidget*>(name);
+    QWidget* widget = designed(*f->window, name);
     QVERIFY(widget);
+    QCOMPARE(widget->objectName(), name);
     QVERIFY2(widget->inherits(className.toLatin1().constData()), widget->metaObject()->className());
     QCOMPARE(widget->geometry(), geometry);
     QCOMPARE(widget->toolTip(), toolTip);
@@ -129,7 +134,7 @@ void TestLayout::colours()
     QFETCH(int, role);
     QFETCH(QColor, colour);
 
-    const QWidget* widget = name.isEmpty() ? f->window.get() : f->window->findChild<QWidget*>(name);
+    const QWidget* widget = name.isEmpty() ? f->window.get() : designed(*f->window, name);
     QVERIFY(widget);
     if (role < 0) {
         QVERIFY(widget->autoFillBackground());
@@ -162,7 +167,7 @@ void TestLayout::fonts()
     QFETCH(bool, bold);
     QFETCH(bool, fixedPitch);
 
-    const QWidget* widget = f->window->findChild<QWidget*>(name);
+    const QWidget* widget = designed(*f->window, name);
     QVERIFY(widget);
     const QFont font = widget->font();
     QCOMPARE(font.pointSizeF(), points);
@@ -191,7 +196,7 @@ void TestLayout::tabOrderStartsInThePlaceField()
 {
     const QStringList expected{"Text10", "Text11", "Text38", "Command2", "Ende", "Command4", "List1", "Text5"};
     QStringList chain;
-    QWidget* widget = f->window->findChild<QWidget*>("Text10");
+    QWidget* widget = f->ui().placeField;
     for (int i = 0; widget && i < expected.size(); ++i) {
         chain << widget->objectName();
         widget = widget->nextInFocusChain();
@@ -200,15 +205,54 @@ void TestLayout::tabOrderStartsInThePlaceField()
             widget = widget->nextInFocusChain();
     }
     QCOMPARE(chain, expected);
-    QCOMPARE(f->window->findChild<QWidget*>("Option1")->nextInFocusChain()->objectName(), QStringLiteral("Option2"));
+    QCOMPARE(f->ui().beginsOption->nextInFocusChain(), f->ui().containsOption);
 }
 
 void TestLayout::noButtonIsTheDefault()
 {
-    for (const QPushButton* button : f->window->findChildren<QPushButton*>()) {
+    for (const QWidget* control : f->ui().all) {
+        const auto* button = qobject_cast<const QPushButton*>(control);
+        if (!button)
+            continue;
         QVERIFY2(!button->autoDefault(), qPrintable(button->objectName()));
         QVERIFY2(!button->isDefault(), qPrintable(button->objectName()));
     }
+}
+
+// The code reaches the controls by their members, assistive technology and
+// the tests by their design names: a member holding another control, or none,
+// would show one control's text in another's place.
+void TestLayout::membersAreTheDesignedControls()
+{
+    const design::Controls& ui = f->ui();
+    const std::vector<std::pair<const QWidget*, QString>> members{
+        {ui.programCaption, "Text15"}, {ui.logo, "Picture1"},          {ui.inputsCaption, "Text5"},
+        {ui.clearButton, "Command4"},  {ui.placeCaption, "Text6"},     {ui.additionCaption, "Text37"},
+        {ui.stateCaption, "Text36"},   {ui.searchButton, "Command2"},  {ui.placeField, "Text10"},
+        {ui.additionField, "Text11"},  {ui.stateField, "Text38"},      {ui.beginsOption, "Option1"},
+        {ui.containsOption, "Option2"}, {ui.listHeader, "Text7"},      {ui.resultList, "List1"},
+        {ui.helpButton, "Hilfe"},      {ui.exitButton, "Ende"},        {ui.remarkCaption, "Text17"},
+        {ui.remarkBox, "Text18"},
+    };
+    for (const auto& [member, name] : members) {
+        QVERIFY2(member, qPrintable(name));
+        QCOMPARE(member->objectName(), name);
+    }
+    // In record field order; the remark lies between the books and the
+    // indexes in the record but is shown at the bottom.
+    const QStringList boxes{"Text4",  "Text16", "Text9",  "Text19", "Text21", "Text23", "Text18",
+                            "Text31", "Text33", "Text35", "Text25", "Text27", "Text29"};
+    const QStringList captions{"Text1",  "Text12", "Text8",  "Text2",  "Text20", "Text22", "Text17",
+                               "Text30", "Text32", "Text34", "Text24", "Text26", "Text28"};
+    for (std::size_t field = 0; field < ortelan::ParishRecord::fieldCount; ++field) {
+        QVERIFY(ui.fieldBoxes[field] && ui.fieldCaptions[field]);
+        QCOMPARE(ui.fieldBoxes[field]->objectName(), boxes[qsizetype(field)]);
+        QCOMPARE(ui.fieldCaptions[field]->objectName(), captions[qsizetype(field)]);
+    }
+    const QSet<const QWidget*> distinct(ui.all.begin(), ui.all.end());
+    QCOMPARE(qsizetype(distinct.size()), qsizetype(design::controls().size()));
+    for (const QWidget* control : ui.all)
+        QCOMPARE(control->parentWidget(), f->window.get());
 }
 
 QTEST_MAIN(TestLayout)

@@ -8,11 +8,13 @@
 #include "register/codepage.h"
 
 #include <QCollator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,13 +36,14 @@ const QString pickInstruction = QStringLiteral(
 // Types the inputs and presses the search button.
 void search(WindowFixture& f, const QString& place, const QString& state = {}, const QString& addition = {})
 {
-    f.control<QLineEdit>("Text10")->clear();
-    f.control<QLineEdit>("Text11")->clear();
-    f.control<QLineEdit>("Text38")->clear();
-    typeText(f.control<QLineEdit>("Text10"), place);
-    typeText(f.control<QLineEdit>("Text11"), addition);
-    typeText(f.control<QLineEdit>("Text38"), state);
-    QTest::mouseClick(f.control<QPushButton>("Command2"), Qt::LeftButton);
+    f.ui().placeField->clear();
+    f.ui().additionField->clear();
+    f.ui().stateField->clear();
+    typeText(f.ui().placeField, place);
+    typeText(f.ui().additionField, addition);
+    typeText(f.ui().stateField, state);
+    QTest::mouseClick(f.ui().searchButton, Qt::LeftButton);
+    QVERIFY(f.searchEnds());
 }
 
 QStringList emptyBoxes()
@@ -78,6 +81,10 @@ private slots:
     void accessKeys();
     void longSearchShowsProgressAndCancels_data();
     void longSearchShowsProgressAndCancels();
+    void closingDuringASearchStopsIt_data();
+    void closingDuringASearchStopsIt();
+    void focusAfterASearch_data();
+    void focusAfterASearch();
     void startUpDeletesStaleResultFile();
     void exitDeletesResultFile_data();
     void exitDeletesResultFile();
@@ -87,34 +94,35 @@ private slots:
 void TestMainWindow::roadOfOneRequest()
 {
     WindowFixture f;
-    auto* text10 = f.control<QLineEdit>("Text10");
-    auto* state = f.control<QLineEdit>("Text38");
-    auto* list = f.control<QListView>("List1");
+    auto* text10 = f.ui().placeField;
+    auto* state = f.ui().stateField;
+    auto* list = f.ui().resultList;
 
     QTest::keyClicks(text10, "marienki");
     QTest::keyClicks(state, "o");
     QCOMPARE(state->text(), QStringLiteral("OÖ"));
     QTest::keyClick(text10, Qt::Key_Return);
+    QVERIFY(f.searchEnds());
 
     QVERIFY(f.messages.messages.isEmpty());
-    QCOMPARE(f.control<QLineEdit>("Text7")->text(), listHeaderText());
+    QCOMPARE(f.ui().listHeader->text(), listHeaderText());
     const QStringList lines = listTexts(list);
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[0].startsWith(QStringLiteral("   Marienkirchen am Hausruck")));
     QVERIFY(lines[1].startsWith(QStringLiteral("   Marienkirchen an der Pols")));
     QVERIFY(lines[2].startsWith(QStringLiteral("   Marienkirchen bei Schärdi")));
-    QCOMPARE(f.control<QLineEdit>("Text17")->text(), pickCaption);
-    QCOMPARE(f.control<QPlainTextEdit>("Text18")->toPlainText(), pickInstruction);
-    QCOMPARE(f.control<QLineEdit>("Text4")->text(), QString());
+    QCOMPARE(f.ui().remarkCaption->text(), pickCaption);
+    QCOMPARE(f.ui().remarkBox->toPlainText(), pickInstruction);
+    QCOMPARE(f.valueLine(&ParishRecord::place)->text(), QString());
 
     QVERIFY(clickRow(list, 1));
 
     QVERIFY(f.messages.messages.isEmpty());
-    QCOMPARE(f.control<QLineEdit>("Text4")->text(), QStringLiteral("Marienkirchen an der Polsenz"));
-    QCOMPARE(f.control<QLineEdit>("Text16")->text(), QStringLiteral("Eferding"));
-    QCOMPARE(f.control<QLineEdit>("Text9")->text(), QStringLiteral("Oberoesterreich"));
-    QCOMPARE(f.control<QLineEdit>("Text17")->text(), remarksCaption);
-    QCOMPARE(f.control<QPlainTextEdit>("Text18")->toPlainText(),
+    QCOMPARE(f.valueLine(&ParishRecord::place)->text(), QStringLiteral("Marienkirchen an der Polsenz"));
+    QCOMPARE(f.valueLine(&ParishRecord::district)->text(), QStringLiteral("Eferding"));
+    QCOMPARE(f.valueLine(&ParishRecord::state)->text(), QStringLiteral("Oberoesterreich"));
+    QCOMPARE(f.ui().remarkCaption->text(), remarksCaption);
+    QCOMPARE(f.ui().remarkBox->toPlainText(),
              QStringLiteral("Kopien  ------ Von diesem Ort gibt es auch Mikrofilme von Matriken im Zeitraum "
                             "1819 bis 1940 und einen Namensindex (Kaspar Mulde) von  1784-1850 in den "
                             "Genealogieforschungsstellen der Velmora zum Auswerten."));
@@ -161,7 +169,7 @@ void TestMainWindow::listIsInGermanDictionaryOrder()
     writeDatabase(f.file("velbrin-gesamt.txt"), records);
     search(f, QString(), QStringLiteral("st"));
 
-    const QStringList shown = listTexts(f.control<QListView>("List1"));
+    const QStringList shown = listTexts(f.ui().resultList);
     QCOMPARE(shown.size(), places.size());
     for (int i = 0; i < shown.size(); ++i)
         QCOMPARE(shown[i].mid(3, 27).trimmed(), places[i].section(QLatin1Char('|'), 0, 0).left(25));
@@ -201,7 +209,7 @@ void TestMainWindow::pickShowsTheRecordOfTheLine()
     QFETCH(QString, expectedDistrict);
 
     WindowFixture f;
-    auto* list = f.control<QListView>("List1");
+    auto* list = f.ui().resultList;
     search(f, place, state);
     QVERIFY(rowCount(list) > row);
 
@@ -215,10 +223,10 @@ void TestMainWindow::pickShowsTheRecordOfTheLine()
 
     QVERIFY(f.messages.messages.isEmpty());
     QCOMPARE(currentRow(list), row);
-    QCOMPARE(f.control<QLineEdit>("Text4")->text(), expectedPlace);
-    QCOMPARE(f.control<QLineEdit>("Text16")->text(), expectedDistrict);
-    QCOMPARE(f.control<QLineEdit>("Text17")->text(), remarksCaption);
-    QCOMPARE(f.window->focusWidget(), f.control<QWidget>("Text10"));
+    QCOMPARE(f.valueLine(&ParishRecord::place)->text(), expectedPlace);
+    QCOMPARE(f.valueLine(&ParishRecord::district)->text(), expectedDistrict);
+    QCOMPARE(f.ui().remarkCaption->text(), remarksCaption);
+    QCOMPARE(f.window->focusWidget(), f.ui().placeField);
 }
 
 void TestMainWindow::singleMatchFillsEveryBox_data()
@@ -250,41 +258,42 @@ void TestMainWindow::singleMatchFillsEveryBox()
 
     WindowFixture f;
     // Typed with its umlaut, lower case.
-    typeText(f.control<QLineEdit>("Text10"), QStringLiteral("öblarn"));
-    QTest::keyClick(f.control<QLineEdit>("Text10"), Qt::Key_Return);
+    typeText(f.ui().placeField, QStringLiteral("öblarn"));
+    QTest::keyClick(f.ui().placeField, Qt::Key_Return);
+    QVERIFY(f.searchEnds());
 
     QVERIFY(f.messages.messages.isEmpty());
-    QCOMPARE(rowCount(f.control<QListView>("List1")), 1);
-    QVERIFY(selectedRows(f.control<QListView>("List1")).isEmpty());
-    QCOMPARE(f.control<QLineEdit>("Text17")->text(), remarksCaption);
-    QWidget* widget = f.control<QWidget>(box.toLatin1().constData());
+    QCOMPARE(rowCount(f.ui().resultList), 1);
+    QVERIFY(selectedRows(f.ui().resultList).isEmpty());
+    QCOMPARE(f.ui().remarkCaption->text(), remarksCaption);
+    QWidget* widget = designed(*f.window, box);
     QVERIFY(widget);
     const QString shown = qobject_cast<QPlainTextEdit*>(widget) ? qobject_cast<QPlainTextEdit*>(widget)->toPlainText()
                                                                 : qobject_cast<QLineEdit*>(widget)->text();
     QCOMPARE(shown, expected);
-    QCOMPARE(f.window->focusWidget(), f.control<QWidget>("Text10"));
+    QCOMPARE(f.window->focusWidget(), f.ui().placeField);
 }
 
 void TestMainWindow::fillingAndEmptyingTheListPicksNothing()
 {
     WindowFixture f;
-    auto* list = f.control<QListView>("List1");
+    auto* list = f.ui().resultList;
 
     search(f, "marienki", "o");
     QCOMPARE(rowCount(list), 3);
-    QCOMPARE(f.control<QLineEdit>("Text17")->text(), pickCaption);
+    QCOMPARE(f.ui().remarkCaption->text(), pickCaption);
     QCOMPARE(valueBoxTexts(*f.window).mid(0, 6), QStringList(6, QString()));
 
     // With a line picked, the next search empties the list again without a pick.
     QVERIFY(clickRow(list, 0));
-    QVERIFY(!f.control<QLineEdit>("Text4")->text().isEmpty());
+    QVERIFY(!f.valueLine(&ParishRecord::place)->text().isEmpty());
     search(f, "neukirchen");
 
     QVERIFY(f.messages.messages.isEmpty());
     QCOMPARE(rowCount(list), 2);
     QVERIFY(selectedRows(list).isEmpty());
-    QCOMPARE(f.control<QLineEdit>("Text17")->text(), pickCaption);
-    QCOMPARE(f.control<QPlainTextEdit>("Text18")->toPlainText(), pickInstruction);
+    QCOMPARE(f.ui().remarkCaption->text(), pickCaption);
+    QCOMPARE(f.ui().remarkBox->toPlainText(), pickInstruction);
     QStringList boxes = valueBoxTexts(*f.window);
     boxes.removeAt(6);  // the remark box holds the instruction
     QCOMPARE(boxes, QStringList(12, QString()));
@@ -324,11 +333,11 @@ void TestMainWindow::typedTextReachesTheCoreAsWindows1252()
     if (found.isEmpty()) {
         QCOMPARE(f.messages.messages.size(), 1);
         QCOMPARE(f.messages.messages[0].title, QStringLiteral("Keine Daten gefunden"));
-        QCOMPARE(rowCount(f.control<QListView>("List1")), 0);
+        QCOMPARE(rowCount(f.ui().resultList), 0);
     } else {
         QVERIFY(f.messages.messages.isEmpty());
-        QCOMPARE(rowCount(f.control<QListView>("List1")), 1);
-        QCOMPARE(f.control<QLineEdit>("Text4")->text(), found);
+        QCOMPARE(rowCount(f.ui().resultList), 1);
+        QCOMPARE(f.valueLine(&ParishRecord::place)->text(), found);
     }
 }
 
@@ -355,21 +364,24 @@ void TestMainWindow::matchModeComesFromTheOptions()
     QFETCH(int, lines);
 
     WindowFixture f;
-    auto* option1 = f.control<QRadioButton>("Option1");
-    auto* option2 = f.control<QRadioButton>("Option2");
+    auto* option1 = f.ui().beginsOption;
+    auto* option2 = f.ui().containsOption;
     QVERIFY(option1->isChecked());
     if (contains) {
-        f.control<QLineEdit>("Text11")->setFocus();
+        f.ui().additionField->setFocus();
         QTest::mouseClick(option2, Qt::LeftButton);
         QVERIFY(option2->isChecked());
         QVERIFY(!option1->isChecked());
-        QCOMPARE(f.window->focusWidget(), f.control<QWidget>("Text10"));
+        QCOMPARE(f.window->focusWidget(), f.ui().placeField);
     }
 
     search(f, place, {}, addition);
 
-    QCOMPARE(rowCount(f.control<QListView>("List1")), lines);
     QCOMPARE(f.messages.messages.size(), lines == 0 ? 1 : 0);
+    if (lines > 0)
+        QCOMPARE(rowCount(f.ui().resultList), lines);
+    else  // the list then holds the places spelled similarly
+        QCOMPARE(f.messages.messages[0].title, QStringLiteral("Keine Daten gefunden"));
 }
 
 void TestMainWindow::noInputKeepsListAndDetails_data()
@@ -385,7 +397,7 @@ void TestMainWindow::noInputKeepsListAndDetails()
     QFETCH(QString, addition);
 
     WindowFixture f;
-    auto* list = f.control<QListView>("List1");
+    auto* list = f.ui().resultList;
     search(f, "marienki", "o");
     QVERIFY(clickRow(list, 2));
     const QStringList lines = listTexts(list);
@@ -401,7 +413,7 @@ void TestMainWindow::noInputKeepsListAndDetails()
                             "ein. Bitte Gross- und Kleinschreibung beachten."));
     QCOMPARE(listTexts(list), lines);
     QCOMPARE(valueBoxTexts(*f.window), boxes);
-    QCOMPARE(f.control<QLineEdit>("Text17")->text(), remarksCaption);
+    QCOMPARE(f.ui().remarkCaption->text(), remarksCaption);
     QVERIFY(QFile::exists(f.file("ergebdat.txt")));
 }
 
@@ -418,38 +430,40 @@ void TestMainWindow::noMatchEmptiesListAndKeepsHeader()
     QFETCH(bool, listBefore);
 
     WindowFixture f;
-    auto* list = f.control<QListView>("List1");
+    auto* list = f.ui().resultList;
     if (listBefore) {
         search(f, "marienki", "o");
         QVERIFY(clickRow(list, 0));
-        QVERIFY(!f.control<QLineEdit>("Text4")->text().isEmpty());
+        QVERIFY(!f.valueLine(&ParishRecord::place)->text().isEmpty());
     }
-    const QString headerBefore = f.control<QLineEdit>("Text7")->text();
+    const QString headerBefore = f.ui().listHeader->text();
     QCOMPARE(headerBefore, listBefore ? listHeaderText() : initialHeader);
 
     search(f, "xyz");
 
     QCOMPARE(f.messages.messages.size(), 1);
     QCOMPARE(f.messages.messages[0].title, QStringLiteral("Keine Daten gefunden"));
-    const QStringList text = f.messages.messages[0].text.split(QLatin1Char('\n'));
-    QCOMPARE(text.size(), 3);
-    QVERIFY(text[0].startsWith(QStringLiteral("Der eingegebene Ort wurde in den Datenbank nicht gefunden!")));
-    QVERIFY(text[1].startsWith(QStringLiteral("Verkürzen Sie die Sucheingabe")));
-    QVERIFY(text[2].startsWith(QStringLiteral("und auch umgekehrt.")));
+    QCOMPARE(f.messages.messages[0].text,
+             QStringLiteral("Der eingegebene Ort wurde in den Datenbank nicht gefunden! Vielleicht liegt ein "
+                            "Eingabefehler vor?\n"
+                            "Verkürzen Sie die Sucheingabe oder verändern Sie diese, z.B. ss zu ß, f zu ph, ei zu ey "
+                            "oder auch ae zu ä, ..tal zu ..thal, etc\n"
+                            "und auch umgekehrt. Oder wählen Sie die Option >enthält< und suchen Sie nach einem "
+                            ">sicheren< Teil des Namens."));
     QCOMPARE(rowCount(list), 0);
-    QCOMPARE(f.control<QLineEdit>("Text7")->text(), headerBefore);
-    QCOMPARE(f.control<QLineEdit>("Text17")->text(), remarksCaption);
+    QCOMPARE(f.ui().listHeader->text(), headerBefore);
+    QCOMPARE(f.ui().remarkCaption->text(), remarksCaption);
     QCOMPARE(valueBoxTexts(*f.window), emptyBoxes());
 }
 
 void TestMainWindow::helpFillsRemarkUntilNextSearch()
 {
     WindowFixture f;
-    f.control<QLineEdit>("Text38")->setFocus();
-    QTest::mouseClick(f.control<QPushButton>("Hilfe"), Qt::LeftButton);
+    f.ui().stateField->setFocus();
+    QTest::mouseClick(f.ui().helpButton, Qt::LeftButton);
 
-    QCOMPARE(f.control<QLineEdit>("Text17")->text(), QStringLiteral("Hilfestellung für die Eingabe"));
-    QCOMPARE(f.control<QPlainTextEdit>("Text18")->toPlainText(),
+    QCOMPARE(f.ui().remarkCaption->text(), QStringLiteral("Hilfestellung für die Eingabe"));
+    QCOMPARE(f.ui().remarkBox->toPlainText(),
              QStringLiteral(
                  "Bei der Ortseingabe genügt es Teile des Namens einzugeben - z. B. 'Marienki'  für "
                  "'Marienkirchen'. Als Namenszusatz kann z. B. 'St.' für 'St. Pölten' eingegeben werden. "
@@ -458,35 +472,35 @@ void TestMainWindow::helpFillsRemarkUntilNextSearch()
                  "ein Buchstabe enthalten sein, sonst kommt eine Erklärungsfenster. Ausgenommen im "
                  "Namesnzusatz genügt generell die Eingabe von Kleinbuchstaben. Im Namenszusatz reicht "
                  "'B' für 'Bad', 'S' für 'St.'oder 'M' für 'Markt'."));
-    QCOMPARE(f.window->focusWidget(), f.control<QWidget>("Text10"));
+    QCOMPARE(f.window->focusWidget(), f.ui().placeField);
 
     search(f, "innsbruck");
-    QCOMPARE(f.control<QLineEdit>("Text17")->text(), remarksCaption);
-    QCOMPARE(f.control<QPlainTextEdit>("Text18")->toPlainText(), QString());
+    QCOMPARE(f.ui().remarkCaption->text(), remarksCaption);
+    QCOMPARE(f.ui().remarkBox->toPlainText(), QString());
 }
 
 void TestMainWindow::clearEmptiesOnlyTheInputs()
 {
     WindowFixture f;
-    auto* list = f.control<QListView>("List1");
+    auto* list = f.ui().resultList;
     search(f, "marienki", "o", "M");
     QCOMPARE(rowCount(list), 3);
     QVERIFY(clickRow(list, 1));
     const QStringList lines = listTexts(list);
     const QStringList boxes = valueBoxTexts(*f.window);
-    const QString headerBefore = f.control<QLineEdit>("Text7")->text();
-    f.control<QLineEdit>("Text11")->setFocus();
+    const QString headerBefore = f.ui().listHeader->text();
+    f.ui().additionField->setFocus();
 
-    QTest::mouseClick(f.control<QPushButton>("Command4"), Qt::LeftButton);
+    QTest::mouseClick(f.ui().clearButton, Qt::LeftButton);
 
-    QCOMPARE(f.control<QLineEdit>("Text10")->text(), QString());
-    QCOMPARE(f.control<QLineEdit>("Text11")->text(), QString());
-    QCOMPARE(f.control<QLineEdit>("Text38")->text(), QString());
+    QCOMPARE(f.ui().placeField->text(), QString());
+    QCOMPARE(f.ui().additionField->text(), QString());
+    QCOMPARE(f.ui().stateField->text(), QString());
     QCOMPARE(listTexts(list), lines);
     QCOMPARE(currentRow(list), 1);
     QCOMPARE(valueBoxTexts(*f.window), boxes);
-    QCOMPARE(f.control<QLineEdit>("Text7")->text(), headerBefore);
-    QCOMPARE(f.window->focusWidget(), f.control<QWidget>("Text10"));
+    QCOMPARE(f.ui().listHeader->text(), headerBefore);
+    QCOMPARE(f.window->focusWidget(), f.ui().placeField);
     QVERIFY(f.messages.messages.isEmpty());
 }
 
@@ -511,13 +525,15 @@ void TestMainWindow::enterSearchesOnlyInThePlaceField()
     QFETCH(bool, searches);
 
     WindowFixture f;
-    QTest::keyClicks(f.control<QLineEdit>("Text10"), "marienki");
-    QTest::keyClicks(f.control<QLineEdit>("Text38"), "o");
-    auto* target = f.control<QLineEdit>(field.toLatin1().constData());
+    QTest::keyClicks(f.ui().placeField, "marienki");
+    QTest::keyClicks(f.ui().stateField, "o");
+    QWidget* target = designed(*f.window, field);
+    QVERIFY(target);
     target->setFocus();
     QTest::keyClick(target, Qt::Key(key));
+    QVERIFY(f.searchEnds());
 
-    QCOMPARE(rowCount(f.control<QListView>("List1")), searches ? 3 : 0);
+    QCOMPARE(rowCount(f.ui().resultList), searches ? 3 : 0);
     QCOMPARE(QFile::exists(f.file("ergebdat.txt")), searches);
     QVERIFY(f.messages.messages.isEmpty());
 }
@@ -541,12 +557,12 @@ void TestMainWindow::accessKeys()
     WindowFixture f;
     f.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
-    QTest::keyClicks(f.control<QLineEdit>("Text10"), "marienki");
+    QTest::keyClicks(f.ui().placeField, "marienki");
 
-    const auto searched = [&] { return rowCount(f.control<QListView>("List1")) == 4; };
-    const auto cleared = [&] { return f.control<QLineEdit>("Text10")->text().isEmpty(); };
+    const auto searched = [&] { return rowCount(f.ui().resultList) == 4; };
+    const auto cleared = [&] { return f.ui().placeField->text().isEmpty(); };
     const auto helped = [&] {
-        return f.control<QLineEdit>("Text17")->text() == QStringLiteral("Hilfestellung für die Eingabe");
+        return f.ui().remarkCaption->text() == QStringLiteral("Hilfestellung für die Eingabe");
     };
     const auto ended = [&] { return f.exits == 1; };
 
@@ -578,7 +594,7 @@ void TestMainWindow::longSearchShowsProgressAndCancels()
 
     WindowFixture f;
     search(f, "marienki", "o");
-    QCOMPARE(rowCount(f.control<QListView>("List1")), 3);
+    QCOMPARE(rowCount(f.ui().resultList), 3);
     {
         // Tens of gigabytes of zeros that take no room on the disk.
         QFile database(f.file("velbrin-gesamt.txt"));
@@ -587,25 +603,26 @@ void TestMainWindow::longSearchShowsProgressAndCancels()
             QSKIP("the file system has no room for a sparse file of 64 GB");
     }
 
-    int dialogsAtFirst = -1;
+    QPointer<QProgressDialog> progress;
+    bool sameProgressAfterSecondSearch = false;
     bool shownAtFirst = true;
     QString label;
     QString cancelText;
     QTimer early;
     early.setSingleShot(true);
     connect(&early, &QTimer::timeout, f.window.get(), [&] {
-        const auto dialogs = f.window->findChildren<QProgressDialog*>();
-        shownAtFirst = dialogs.size() == 1 && dialogs.first()->isVisible();
+        progress = f.window->searchProgress();
+        shownAtFirst = !progress || progress->isVisible();
         // A second search while one runs does nothing.
-        f.control<QPushButton>("Command2")->click();
-        QTest::keyClick(f.control<QLineEdit>("Text10"), Qt::Key_Return);
-        dialogsAtFirst = int(f.window->findChildren<QProgressDialog*>().size());
+        f.ui().searchButton->click();
+        QTest::keyClick(f.ui().placeField, Qt::Key_Return);
+        sameProgressAfterSecondSearch = progress && f.window->searchProgress() == progress;
         if (how == "exit")
-            f.control<QPushButton>("Ende")->click();
+            f.ui().exitButton->click();
     });
     QTimer watch;
     connect(&watch, &QTimer::timeout, f.window.get(), [&] {
-        auto* dialog = f.window->findChild<QProgressDialog*>();
+        QProgressDialog* dialog = f.window->searchProgress();
         if (!dialog || !dialog->isVisible() || !cancelText.isEmpty())
             return;
         label = dialog->labelText();
@@ -621,7 +638,7 @@ void TestMainWindow::longSearchShowsProgressAndCancels()
 
     search(f, QString(), QStringLiteral("o"));
 
-    QCOMPARE(dialogsAtFirst, 1);
+    QVERIFY(sameProgressAfterSecondSearch);
     QVERIFY(!shownAtFirst);
     if (how == "exit") {
         QCOMPARE(f.exits, 1);
@@ -630,12 +647,88 @@ void TestMainWindow::longSearchShowsProgressAndCancels()
         QVERIFY2(label.startsWith(QStringLiteral("Die Datenbank wird durchsucht")), qPrintable(label));
         QVERIFY2(label.contains(QStringLiteral(" von 68,7 GB gelesen")), qPrintable(label));
     }
-    QVERIFY(f.window->findChildren<QProgressDialog*>().isEmpty());
+    QVERIFY(!f.window->searching());
+    QVERIFY(progress.isNull());
     QVERIFY(!QFile::exists(f.file("ergebdat.txt")));
-    QCOMPARE(rowCount(f.control<QListView>("List1")), 0);
+    QCOMPARE(rowCount(f.ui().resultList), 0);
     QVERIFY(f.messages.messages.isEmpty());
-    QCOMPARE(f.control<QLineEdit>("Text17")->text(), remarksCaption);
+    QCOMPARE(f.ui().remarkCaption->text(), remarksCaption);
     QCOMPARE(valueBoxTexts(*f.window), emptyBoxes());
+}
+
+void TestMainWindow::closingDuringASearchStopsIt_data()
+{
+    QTest::addColumn<bool>("destroy");
+
+    QTest::newRow("the window closed") << false;
+    QTest::newRow("the window destroyed") << true;
+}
+
+// The close box, or the end of the program, while a search reads a huge
+// database: the search stops at once and leaves no result file.
+void TestMainWindow::closingDuringASearchStopsIt()
+{
+    QFETCH(bool, destroy);
+
+    WindowFixture f;
+    {
+        QFile database(f.file("velbrin-gesamt.txt"));
+        QVERIFY(database.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (!database.resize(qint64(64) << 30))
+            QSKIP("the file system has no room for a sparse file of 64 GB");
+    }
+    f.ui().stateField->setText(QStringLiteral("OÖ"));
+    f.ui().searchButton->click();
+    QVERIFY(f.window->searching());
+    QTest::qWait(100);
+    QVERIFY(f.window->searching());
+
+    QElapsedTimer stopping;
+    stopping.start();
+    if (destroy) {
+        f.window.reset();
+    } else {
+        QVERIFY(f.window->close());
+        QVERIFY(!f.window->searching());
+    }
+
+    QVERIFY2(stopping.elapsed() < 5000, "the search did not stop");
+    QVERIFY(!QFile::exists(f.file("ergebdat.txt")));
+    QVERIFY(f.messages.messages.isEmpty());
+    QCOMPARE(f.exits, 0);
+}
+
+void TestMainWindow::focusAfterASearch_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("backInThePlaceField");
+
+    QTest::newRow("one match") << "öblarn" << 1 << true;
+    QTest::newRow("several matches") << "marienki" << 4 << false;
+}
+
+// A single match is shown at once, and the focus goes back to the place
+// field for the next search; with several the focus stays where it was.
+void TestMainWindow::focusAfterASearch()
+{
+    QFETCH(QString, place);
+    QFETCH(int, lines);
+    QFETCH(bool, backInThePlaceField);
+
+    WindowFixture f;
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    typeText(f.ui().placeField, place);
+    f.ui().searchButton->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), f.ui().searchButton);
+
+    QTest::keyClick(f.ui().searchButton, Qt::Key_Space);
+    QVERIFY(f.searchEnds());
+
+    QCOMPARE(rowCount(f.ui().resultList), lines);
+    QCOMPARE(QApplication::focusWidget(),
+             backInThePlaceField ? static_cast<QWidget*>(f.ui().placeField) : f.ui().searchButton);
 }
 
 void TestMainWindow::startUpDeletesStaleResultFile()
@@ -649,12 +742,12 @@ void TestMainWindow::startUpDeletesStaleResultFile()
     MainWindow window(fsPath(dir.path()));
 
     QVERIFY(!QFile::exists(result));
-    QVERIFY(window.findChild<QRadioButton*>("Option1")->isChecked());
-    QVERIFY(!window.findChild<QRadioButton*>("Option2")->isChecked());
+    QVERIFY(window.controls().beginsOption->isChecked());
+    QVERIFY(!window.controls().containsOption->isChecked());
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QCOMPARE(QApplication::focusWidget(), window.findChild<QWidget*>("Text10"));
+    QCOMPARE(QApplication::focusWidget(), window.controls().placeField);
 }
 
 void TestMainWindow::exitDeletesResultFile_data()
@@ -675,7 +768,7 @@ void TestMainWindow::exitDeletesResultFile()
         QVERIFY(QFile::exists(f.file("ergebdat.txt")));
     }
 
-    QTest::mouseClick(f.control<QPushButton>("Ende"), Qt::LeftButton);
+    QTest::mouseClick(f.ui().exitButton, Qt::LeftButton);
 
     QVERIFY(!QFile::exists(f.file("ergebdat.txt")));
     QCOMPARE(f.exits, 1);

@@ -32,6 +32,7 @@
 #endif
 
 using namespace uitest;
+using ortelan::ParishRecord;
 
 namespace {
 
@@ -61,18 +62,17 @@ const QByteArray microfilmOnly =
 
 void search(WindowFixture& f, const QString& place, const QString& state = {})
 {
-    f.control<QLineEdit>("Text10")->clear();
-    f.control<QLineEdit>("Text38")->clear();
-    typeText(f.control<QLineEdit>("Text10"), place);
-    typeText(f.control<QLineEdit>("Text38"), state);
-    QTest::mouseClick(f.control<QPushButton>("Command2"), Qt::LeftButton);
-    // The places spelled similarly follow once the search command has ended.
-    QCoreApplication::processEvents();
+    f.ui().placeField->clear();
+    f.ui().stateField->clear();
+    typeText(f.ui().placeField, place);
+    typeText(f.ui().stateField, state);
+    QTest::mouseClick(f.ui().searchButton, Qt::LeftButton);
+    QVERIFY(f.searchEnds());
 }
 
 RecordActions* actions(const WindowFixture& f)
 {
-    return f.window->findChild<RecordActions*>();
+    return &f.window->actions();
 }
 
 // Answers every request for a file name with `file`, and counts them.
@@ -164,7 +164,7 @@ void TestRecordActions::menuEntriesFollowWhatIsShown()
     if (!place.isEmpty())
         search(f, place);
     if (pickRow >= 0)
-        QVERIFY(clickRow(f.control<QListView>("List1"), pickRow));
+        QVERIFY(clickRow(f.ui().resultList, pickRow));
 
     std::unique_ptr<QMenu> menu(actions(f)->createMenu(f.window.get()));
     QVERIFY(menu->toolTipsVisible());
@@ -201,7 +201,8 @@ void TestRecordActions::contextMenusHoldTheEntries()
 
     WindowFixture f;
     search(f, "neukirchen");
-    auto* widget = f.control<QWidget>(qPrintable(box));
+    QWidget* widget = designed(*f.window, box);
+    QVERIFY(widget);
     QCOMPARE(widget->contextMenuPolicy(), Qt::CustomContextMenu);
 
     emit widget->customContextMenuRequested(QPoint(5, 5));
@@ -214,7 +215,7 @@ void TestRecordActions::contextMenusHoldTheEntries()
             texts << action->text();
     }
     const QStringList entries{"Angaben des Ortes kopieren", "Liste kopieren", "Liste als CSV-Datei speichern …",
-                              "Angaben des Ortes drucken …", "Angaben des Ortes als PDF speichern …"};
+                              "Angaben des Ortes drucken …", "Angaben des Ortes als PDF speichern …", "Karte"};
     QCOMPARE(texts.mid(texts.size() - entries.size()), entries);
     QCOMPARE(texts.size() > entries.size(), ownEntries);
     menu->close();
@@ -236,8 +237,9 @@ void TestRecordActions::copyKeyCopiesTheShownRecord()
 
     WindowFixture f;
     search(f, "marienki", "o");
-    QVERIFY(clickRow(f.control<QListView>("List1"), 1));
-    auto* widget = f.control<QWidget>(qPrintable(focus));
+    QVERIFY(clickRow(f.ui().resultList, 1));
+    QWidget* widget = designed(*f.window, focus);
+    QVERIFY(widget);
     widget->setFocus();
 
     QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier);
@@ -261,8 +263,9 @@ void TestRecordActions::copyKeyKeepsItsMeaningInTextBoxes()
 
     WindowFixture f;
     search(f, "marienki", "o");
-    QVERIFY(clickRow(f.control<QListView>("List1"), 1));
-    auto* line = f.control<QLineEdit>(qPrintable(box));
+    QVERIFY(clickRow(f.ui().resultList, 1));
+    auto* line = qobject_cast<QLineEdit*>(designed(*f.window, box));
+    QVERIFY(line);
     line->setFocus();
     line->setSelection(0, 3);
 
@@ -329,9 +332,9 @@ void TestRecordActions::saveKeyWritesTheListAsCsv()
     int asked = 0;
     // Without a suffix: ".csv" is added.
     chooseFile(f, f.file("Liste"), &asked);
-    f.control<QListView>("List1")->setFocus();
+    f.ui().resultList->setFocus();
 
-    QTest::keyClick(f.control<QListView>("List1"), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(f.ui().resultList, Qt::Key_S, Qt::ControlModifier);
 
     QCOMPARE(asked, 1);
     QCOMPARE(readFile(f.file("Liste.csv")), csvHeader + rows);
@@ -344,15 +347,15 @@ void TestRecordActions::saveKeyInAnInputFieldSavesNothing()
     search(f, "neukirchen");
     int asked = 0;
     chooseFile(f, f.file("Liste.csv"), &asked);
-    auto* place = f.control<QLineEdit>("Text10");
+    auto* place = f.ui().placeField;
     place->setFocus();
 
     QTest::keyClick(place, Qt::Key_S, Qt::ControlModifier);
 
     QCOMPARE(asked, 0);
     QVERIFY(!QFile::exists(f.file("Liste.csv")));
-    f.control<QListView>("List1")->setFocus();
-    QTest::keyClick(f.control<QListView>("List1"), Qt::Key_S, Qt::ControlModifier);
+    f.ui().resultList->setFocus();
+    QTest::keyClick(f.ui().resultList, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(asked, 1);
     QVERIFY(QFile::exists(f.file("Liste.csv")));
 }
@@ -422,7 +425,7 @@ void TestRecordActions::savingNeverOverwritesTheProgramsFiles()
              qPrintable(f.messages.messages[0].text));
     QCOMPARE(readFile(own), before);
     QCOMPARE(readFile(file), before);
-    QCOMPARE(listTexts(f.control<QListView>("List1")).size(), 1);
+    QCOMPARE(listTexts(f.ui().resultList).size(), 1);
 }
 
 void TestRecordActions::aFailedSaveIsToldAndLeavesNoFile_data()
@@ -464,7 +467,7 @@ void TestRecordActions::aFailedSaveIsToldAndLeavesNoFile()
     int asked = 0;
     chooseFile(f, file, &asked);
 
-    QTest::keyClick(f.control<QListView>("List1"), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(f.ui().resultList, Qt::Key_S, Qt::ControlModifier);
 
     QCOMPARE(f.messages.messages.size(), 1);
     QCOMPARE(f.messages.messages[0].title, QStringLiteral("Datei nicht gespeichert"));
@@ -501,7 +504,7 @@ void TestRecordActions::pdfHoldsTheRecordOnOnePage()
                   {{"Öblarn", "Liezen", "Stmk", "T1650", "H1651", "S1652", remarkUtf8.constData(), "TI1784", "HI1785",
                     "SI1786", "EA1800", "EV1801", "BB1802"}});
     search(f, "öblarn");
-    QCOMPARE(f.control<QLineEdit>("Text4")->text(), QStringLiteral("Öblarn"));
+    QCOMPARE(f.valueLine(&ParishRecord::place)->text(), QStringLiteral("Öblarn"));
     const QString file = f.file("Öblarn.pdf");
     int asked = 0;
     chooseFile(f, file, &asked);

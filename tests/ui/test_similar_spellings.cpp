@@ -28,34 +28,31 @@ const QString similarText = QStringLiteral(
     "Kein Ort entspricht genau Ihrer Eingabe. Die Orte in der Liste werden ähnlich geschrieben; "
     "durch einfaches Anklicken werden die Matrikenangaben des gewünschten Ortes angezeigt.");
 
-void search(WindowFixture& f, const QString& place, const QString& addition, const QString& state, bool contains,
-            bool settle = true)
+void search(WindowFixture& f, const QString& place, const QString& addition, const QString& state, bool contains)
 {
-    f.control<QLineEdit>("Text10")->clear();
-    f.control<QLineEdit>("Text11")->clear();
-    f.control<QLineEdit>("Text38")->clear();
-    typeText(f.control<QLineEdit>("Text10"), place);
-    typeText(f.control<QLineEdit>("Text11"), addition);
-    typeText(f.control<QLineEdit>("Text38"), state);
-    QTest::mouseClick(f.control<QRadioButton>(contains ? "Option2" : "Option1"), Qt::LeftButton);
-    QTest::mouseClick(f.control<QPushButton>("Command2"), Qt::LeftButton);
-    // The places spelled similarly follow once the search command has ended.
-    if (settle)
-        QCoreApplication::processEvents();
+    f.ui().placeField->clear();
+    f.ui().additionField->clear();
+    f.ui().stateField->clear();
+    typeText(f.ui().placeField, place);
+    typeText(f.ui().additionField, addition);
+    typeText(f.ui().stateField, state);
+    QTest::mouseClick(contains ? f.ui().containsOption : f.ui().beginsOption, Qt::LeftButton);
+    QTest::mouseClick(f.ui().searchButton, Qt::LeftButton);
+    QVERIFY(f.searchEnds());
 }
 
 // The place column of each list line.
 QStringList placesInList(const WindowFixture& f)
 {
     QStringList places;
-    for (const QString& line : listTexts(f.control<QListView>("List1")))
+    for (const QString& line : listTexts(f.ui().resultList))
         places << line.mid(3, 27).trimmed();
     return places;
 }
 
 QString toolTipOfRow(WindowFixture& f, int row)
 {
-    auto* list = f.control<QListView>("List1");
+    auto* list = f.ui().resultList;
     QToolTip::hideText();
     const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
     QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
@@ -117,9 +114,9 @@ void TestSimilarSpellings::noMatchShowsSimilarPlacesBestFirst()
     QCOMPARE(f.messages.messages[0].title, QStringLiteral("Keine Daten gefunden"));
     QCOMPARE(placesInList(f), places);
     const bool found = !places.isEmpty();
-    QCOMPARE(f.control<QLineEdit>("Text7")->text(), found ? listHeaderText() : initialHeader);
-    QCOMPARE(f.control<QLineEdit>("Text17")->text(), found ? similarCaption : QStringLiteral("Bemerkungen"));
-    QCOMPARE(f.control<QPlainTextEdit>("Text18")->toPlainText(), found ? similarText : QString());
+    QCOMPARE(f.ui().listHeader->text(), found ? listHeaderText() : initialHeader);
+    QCOMPARE(f.ui().remarkCaption->text(), found ? similarCaption : QStringLiteral("Bemerkungen"));
+    QCOMPARE(f.ui().remarkBox->toPlainText(), found ? similarText : QString());
     QCOMPARE(valueBoxTexts(*f.window).mid(0, 6), QStringList(6, QString()));
 }
 
@@ -129,14 +126,14 @@ void TestSimilarSpellings::aSimilarPlaceIsPickedLikeAnyResult()
     search(f, "St Marienkirchen", "", "", false);
     QCOMPARE(placesInList(f).size(), 6);
 
-    QVERIFY(clickRow(f.control<QListView>("List1"), 2));
+    QVERIFY(clickRow(f.ui().resultList, 2));
 
     QCOMPARE(f.messages.messages.size(), 1);
-    QCOMPARE(f.control<QLineEdit>("Text4")->text(), QStringLiteral("Marienkirchen"));
-    QCOMPARE(f.control<QLineEdit>("Text16")->text(), QStringLiteral("Tulln"));
-    QCOMPARE(f.control<QLineEdit>("Text9")->text(), QStringLiteral("Niederoesterreich"));
-    QCOMPARE(f.control<QLineEdit>("Text17")->text(), QStringLiteral("Bemerkungen"));
-    QCOMPARE(f.window->focusWidget(), f.control<QWidget>("Text10"));
+    QCOMPARE(f.valueLine(&ParishRecord::place)->text(), QStringLiteral("Marienkirchen"));
+    QCOMPARE(f.valueLine(&ParishRecord::district)->text(), QStringLiteral("Tulln"));
+    QCOMPARE(f.valueLine(&ParishRecord::state)->text(), QStringLiteral("Niederoesterreich"));
+    QCOMPARE(f.ui().remarkCaption->text(), QStringLiteral("Bemerkungen"));
+    QCOMPARE(f.window->focusWidget(), f.ui().placeField);
 }
 
 void TestSimilarSpellings::aMatchingSearchAfterwardsIsAsDesigned()
@@ -150,7 +147,7 @@ void TestSimilarSpellings::aMatchingSearchAfterwardsIsAsDesigned()
     QCOMPARE(f.messages.messages.size(), 1);
     QCOMPARE(placesInList(f),
              (QStringList{"Marienkirchen am Hausruck", "Marienkirchen an der Pols", "Marienkirchen bei Schärdi"}));
-    QCOMPARE(f.control<QLineEdit>("Text17")->text(), QStringLiteral("Auswählen der Orte"));
+    QCOMPARE(f.ui().remarkCaption->text(), QStringLiteral("Auswählen der Orte"));
 }
 
 void TestSimilarSpellings::aCommandBeforeTheSimilarPlacesComeKeepsItsResult_data()
@@ -170,15 +167,29 @@ void TestSimilarSpellings::aCommandBeforeTheSimilarPlacesComeKeepsItsResult()
     QFETCH(int, lines);
 
     WindowFixture f;
-    search(f, "schaerding", "", "", false, false);
-    if (help)
-        QTest::mouseClick(f.control<QPushButton>("Hilfe"), Qt::LeftButton);
-    else
-        search(f, "marienki", "", "o", false, false);
-    QCoreApplication::processEvents();
+    // The next command comes as soon as the box of the search without a
+    // match is closed, while the places spelled similarly are looked for.
+    bool similarSearchRan = false;
+    const auto nextCommand = [&] {
+        similarSearchRan = f.window->searching();
+        if (help) {
+            QTest::mouseClick(f.ui().helpButton, Qt::LeftButton);
+        } else {
+            f.ui().placeField->setText(QStringLiteral("marienki"));
+            f.ui().stateField->setText(QStringLiteral("OÖ"));
+            QTest::mouseClick(f.ui().searchButton, Qt::LeftButton);
+        }
+    };
+    f.messages.afterShow = [&] {
+        if (f.messages.messages.size() == 1)
+            QMetaObject::invokeMethod(f.window.get(), nextCommand, Qt::QueuedConnection);
+    };
+    search(f, "schaerding", "", "", false);
+
+    QVERIFY(similarSearchRan);
 
     QCOMPARE(f.messages.messages.size(), 1);
-    QCOMPARE(f.control<QLineEdit>("Text17")->text(), caption);
+    QCOMPARE(f.ui().remarkCaption->text(), caption);
     QCOMPARE(placesInList(f).size(), lines);
 }
 

@@ -110,7 +110,7 @@ void TestStateField::typing()
     QFETCH(int, caret);
 
     WindowFixture f;
-    auto* field = f.control<QLineEdit>("Text38");
+    auto* field = f.ui().stateField;
     field->setFocus();
     for (const QString& step : steps) {
         if (step.startsWith(QLatin1String("type:")))
@@ -166,12 +166,13 @@ void TestStateField::everyStateFindsAndSpellsOut()
         records.push_back({texts[i].c_str(), "Bezirk", texts[i + 1].c_str(), "", "", "", "", "", "", "", "", "", ""});
     writeDatabase(f.file("velbrin-gesamt.txt"), records);
 
-    typeText(f.control<QLineEdit>("Text38"), key);
-    QTest::mouseClick(f.control<QPushButton>("Command2"), Qt::LeftButton);
+    typeText(f.ui().stateField, key);
+    QTest::mouseClick(f.ui().searchButton, Qt::LeftButton);
+    QVERIFY(f.searchEnds());
 
     QVERIFY(f.messages.messages.isEmpty());
-    QCOMPARE(f.control<QLineEdit>("Text4")->text(), place);
-    QCOMPARE(f.control<QLineEdit>("Text9")->text(), shownState);
+    QCOMPARE(f.valueLine(&ortelan::ParishRecord::place)->text(), place);
+    QCOMPARE(f.valueLine(&ortelan::ParishRecord::state)->text(), shownState);
 }
 
 QTEST_MAIN(TestStateField)

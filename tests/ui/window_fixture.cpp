@@ -13,6 +13,9 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <algorithm>
+#include <span>
+
 using namespace ortelan;
 
 namespace uitest {
@@ -68,6 +71,8 @@ std::filesystem::path fsPath(const QString& path)
 void RecordingMessages::show(QWidget*, const QString& title, const QString& text)
 {
     messages.append({title, text});
+    if (afterShow)
+        afterShow();
 }
 
 WindowFixture::WindowFixture(bool withDatabase)
@@ -89,6 +94,16 @@ WindowFixture::~WindowFixture() = default;
 QString WindowFixture::file(const char* name) const
 {
     return dir.filePath(QString::fromUtf8(name));
+}
+
+QLineEdit* WindowFixture::valueLine(std::string ParishRecord::*field) const
+{
+    return qobject_cast<QLineEdit*>(ui().fieldBoxes.at(fieldIndex(field)));
+}
+
+bool searchEnds(const MainWindow& window, int timeoutMs)
+{
+    return QTest::qWaitFor([&window] { return !window.searching(); }, timeoutMs);
 }
 
 void typeText(QWidget* widget, const QString& text)
@@ -142,23 +157,26 @@ QStringList listTexts(const QAbstractItemView* list)
     return texts;
 }
 
-QStringList valueBoxNames()
+QWidget* designed(const MainWindow& window, const QString& name)
 {
-    return {"Text4", "Text16", "Text9", "Text19", "Text21", "Text23", "Text18",
-            "Text31", "Text33", "Text35", "Text25", "Text27", "Text29"};
+    const std::span<const design::ControlDesign> rows = design::controls();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (name == QLatin1String(rows[row].name))
+            return window.controls().all.at(row);
+    }
+    return nullptr;
 }
 
 QStringList valueBoxTexts(const MainWindow& window)
 {
     QStringList texts;
-    for (const QString& name : valueBoxNames()) {
-        const QWidget* box = window.findChild<QWidget*>(name);
+    for (const QWidget* box : window.controls().fieldBoxes) {
         if (const auto* line = qobject_cast<const QLineEdit*>(box))
             texts << line->text();
         else if (const auto* remark = qobject_cast<const QPlainTextEdit*>(box))
             texts << remark->toPlainText();
         else
-            texts << QStringLiteral("<missing %1>").arg(name);
+            texts << QStringLiteral("<missing box>");
     }
     return texts;
 }

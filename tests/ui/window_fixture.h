@@ -13,11 +13,15 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <cstddef>
+#include <string>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QAbstractItemView;
+class QLineEdit;
 class QWidget;
 
 namespace uitest {
@@ -39,6 +43,11 @@ void writeDatabase(const QString& file, const std::vector<Fields>& records);
 // The file system path of a folder given as a QString.
 std::filesystem::path fsPath(const QString& path);
 
+// Waits until `window` has shown the outcome of its search command, the
+// similar spellings after one without a match included; false when it still
+// searches after `timeoutMs`. Use it as QVERIFY(searchEnds(window)).
+[[nodiscard]] bool searchEnds(const MainWindow& window, int timeoutMs = 20000);
+
 struct Message {
     QString title;
     QString text;
@@ -48,6 +57,8 @@ class RecordingMessages final : public MessagePresenter {
 public:
     void show(QWidget* parent, const QString& title, const QString& text) override;
     QList<Message> messages;
+    // Called once a message is recorded, as when the user has closed its box.
+    std::function<void()> afterShow;
 };
 
 // A window working in a temporary folder that holds the test database,
@@ -58,10 +69,13 @@ struct WindowFixture {
     ~WindowFixture();
 
     QString file(const char* name) const;  // a file in the folder
-    template <typename T> T* control(const char* name) const
-    {
-        return window->findChild<T*>(QString::fromLatin1(name));
-    }
+    // The window's controls.
+    const design::Controls& ui() const { return window->controls(); }
+    // The value box of a field that shows it in one line (every field but
+    // the remark).
+    QLineEdit* valueLine(std::string ortelan::ParishRecord::*field) const;
+    // searchEnds() of the window: use it as QVERIFY(f.searchEnds()).
+    [[nodiscard]] bool searchEnds(int timeoutMs = 20000) const { return uitest::searchEnds(*window, timeoutMs); }
 
     QTemporaryDir dir;
     RecordingMessages messages;
@@ -91,9 +105,12 @@ QStringList listTexts(const QAbstractItemView* list);
 extern const QString initialHeader;
 QString listHeaderText();
 
-// The names of the 13 value boxes and the remark box, and the texts they
-// show.
-QStringList valueBoxNames();
+// The control of `window` that the design names `name` (Text10, List1, ...),
+// for tables of cases by design name; nullptr when the design has none.
+QWidget* designed(const MainWindow& window, const QString& name);
+
+// The texts the 13 value boxes show, the remark box's included, in field
+// order.
 QStringList valueBoxTexts(const MainWindow& window);
 
 }  // namespace uitest
