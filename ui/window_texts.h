@@ -218,6 +218,33 @@ inline constexpr const char* copyFailed =
     "Bitte beheben Sie die unten genannte Ursache und starten Sie das Programm noch "
     "einmal, oder legen Sie selbst eine Datenbank %2 in diesen Ordner.";
 
+// --- The command line, answered on the console before the window opens.
+// %1 the database's file name.
+inline constexpr const char* commandLineHelp =
+    "Aufruf: ortelan [Ordner oder Datenbank]\n"
+    "       ortelan --help | --version\n"
+    "\n"
+    "Ortelan zeigt zu einer Pfarre in Österreich, was seine Datenbank über\n"
+    "ihre Pfarrmatriken verzeichnet.\n"
+    "\n"
+    "Ordner oder Datenbank:\n"
+    "  Ein Ordner, in dem die Datenbank %1 liegt, oder eine\n"
+    "  Datenbankdatei beliebigen Namens. Ohne Angabe nimmt das Programm den\n"
+    "  Ordner, in dem es gestartet wird, wenn dort eine Datenbank\n"
+    "  %1 liegt, sonst seinen eigenen Ordner.\n"
+    "\n"
+    "Optionen:\n"
+    "  -h, --help     zeigt diese Hilfe an\n"
+    "  -v, --version  zeigt die Version des Programms an\n";
+// %1 why the command line is refused.
+inline constexpr const char* commandLineRefused =
+    "ortelan: %1\nMit „ortelan --help“ erfahren Sie, wie das Programm aufgerufen wird.\n";
+inline constexpr const char* commandLineNotUnderstood = "Die Angaben beim Start sind nicht verständlich.";
+// %1 the option as typed, quoted.
+inline constexpr const char* commandLineUnknownOption = "Die Option %1 gibt es nicht.";
+inline constexpr const char* commandLineTwoPlaces =
+    "Bitte geben Sie höchstens einen Ordner oder eine Datenbank an.";
+
 // --- The information box: its title (two spaces, the spaced-out word, three
 // spaces) and its three paragraphs.
 inline constexpr const char* infoBoxTitle = "  I N F O R M A T I O N   ";

@@ -36,14 +36,7 @@ const QString pickInstruction = QStringLiteral(
 // Types the inputs and presses the search button.
 void search(WindowFixture& f, const QString& place, const QString& state = {}, const QString& addition = {})
 {
-    f.ui().placeField->clear();
-    f.ui().additionField->clear();
-    f.ui().stateField->clear();
-    typeText(f.ui().placeField, place);
-    typeText(f.ui().additionField, addition);
-    typeText(f.ui().stateField, state);
-    QTest::mouseClick(f.ui().searchButton, Qt::LeftButton);
-    QVERIFY(f.searchEnds());
+    QVERIFY(f.search(place, state, addition));
 }
 
 QStringList emptyBoxes()

@@ -62,12 +62,7 @@ const QByteArray microfilmOnly =
 
 void search(WindowFixture& f, const QString& place, const QString& state = {})
 {
-    f.ui().placeField->clear();
-    f.ui().stateField->clear();
-    typeText(f.ui().placeField, place);
-    typeText(f.ui().stateField, state);
-    QTest::mouseClick(f.ui().searchButton, Qt::LeftButton);
-    QVERIFY(f.searchEnds());
+    QVERIFY(f.search(place, state));
 }
 
 RecordActions* actions(const WindowFixture& f)

@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
@@ -94,6 +95,18 @@ WindowFixture::~WindowFixture() = default;
 QString WindowFixture::file(const char* name) const
 {
     return dir.filePath(QString::fromUtf8(name));
+}
+
+bool WindowFixture::search(const QString& place, const QString& state, const QString& addition)
+{
+    ui().placeField->clear();
+    ui().additionField->clear();
+    ui().stateField->clear();
+    typeText(ui().placeField, place);
+    typeText(ui().additionField, addition);
+    typeText(ui().stateField, state);
+    QTest::mouseClick(ui().searchButton, Qt::LeftButton);
+    return searchEnds();
 }
 
 QLineEdit* WindowFixture::valueLine(std::string ParishRecord::*field) const
