@@ -600,6 +600,7 @@ void TestMainWindow::longSearchShowsProgressAndCancels()
     bool sameProgressAfterSecondSearch = false;
     bool shownAtFirst = true;
     QString label;
+    int barMaximum = -1;
     QString cancelText;
     QTimer early;
     early.setSingleShot(true);
@@ -619,6 +620,7 @@ void TestMainWindow::longSearchShowsProgressAndCancels()
         if (!dialog || !dialog->isVisible() || !cancelText.isEmpty())
             return;
         label = dialog->labelText();
+        barMaximum = dialog->maximum();
         for (auto* button : dialog->findChildren<QPushButton*>())
             cancelText = button->text();
         if (how == "button")
@@ -639,6 +641,9 @@ void TestMainWindow::longSearchShowsProgressAndCancels()
         QCOMPARE(cancelText, QStringLiteral("Abbrechen"));
         QVERIFY2(label.startsWith(QStringLiteral("Die Datenbank wird durchsucht")), qPrintable(label));
         QVERIFY2(label.contains(QStringLiteral(" von 68,7 GB gelesen")), qPrintable(label));
+        // The size is known, so the bar shows how much is read, not that
+        // something goes on.
+        QVERIFY(barMaximum > 0);
     }
     QVERIFY(!f.window->searching());
     QVERIFY(progress.isNull());
