@@ -53,6 +53,7 @@ private slots:
     void roadOfOneRequest();
     void pickShowsTheRecordOfTheLine_data();
     void pickShowsTheRecordOfTheLine();
+    void arrowKeysWalkThroughTheList();
     void singleMatchFillsEveryBox_data();
     void singleMatchFillsEveryBox();
     void fillingAndEmptyingTheListPicksNothing();
@@ -68,8 +69,10 @@ private slots:
     void noMatchEmptiesListAndKeepsHeader();
     void helpFillsRemarkUntilNextSearch();
     void clearEmptiesOnlyTheInputs();
-    void enterSearchesOnlyInThePlaceField_data();
-    void enterSearchesOnlyInThePlaceField();
+    void enterSearchesInEveryInputField_data();
+    void enterSearchesInEveryInputField();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void accessKeys_data();
     void accessKeys();
     void longSearchShowsProgressAndCancels_data();
@@ -219,7 +222,30 @@ void TestMainWindow::pickShowsTheRecordOfTheLine()
     QCOMPARE(f.valueLine(&ParishRecord::place)->text(), expectedPlace);
     QCOMPARE(f.valueLine(&ParishRecord::district)->text(), expectedDistrict);
     QCOMPARE(f.ui().remarkCaption->text(), remarksCaption);
-    QCOMPARE(f.window->focusWidget(), f.ui().placeField);
+    // A pick by mouse sends the focus back to the place field; one by keys
+    // keeps it in the list, so that the next key moves on.
+    QCOMPARE(f.window->focusWidget(), withKeys ? static_cast<QWidget*>(list) : f.ui().placeField);
+}
+
+// The arrow keys walk through the list one line a key, from its first line,
+// and the list keeps the focus all the way; a click then sends it back.
+void TestMainWindow::arrowKeysWalkThroughTheList()
+{
+    WindowFixture f;
+    auto* list = f.ui().resultList;
+    search(f, "marienki", "o");
+    QCOMPARE(rowCount(list), 3);
+    list->setFocus();
+    for (const auto& [key, row] : std::vector<std::pair<Qt::Key, int>>{
+             {Qt::Key_Down, 0}, {Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCOMPARE(currentRow(list), row);
+        QCOMPARE(QApplication::focusWidget(), list);
+    }
+    QCOMPARE(f.valueLine(&ParishRecord::place)->text(), QStringLiteral("Marienkirchen an der Polsenz"));
+    QVERIFY(clickRow(list, 0));
+    QCOMPARE(QApplication::focusWidget(), f.ui().placeField);
+    QVERIFY(f.messages.messages.isEmpty());
 }
 
 void TestMainWindow::singleMatchFillsEveryBox_data()
@@ -497,7 +523,7 @@ void TestMainWindow::clearEmptiesOnlyTheInputs()
     QVERIFY(f.messages.messages.isEmpty());
 }
 
-void TestMainWindow::enterSearchesOnlyInThePlaceField_data()
+void TestMainWindow::enterSearchesInEveryInputField_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("key");
@@ -505,13 +531,16 @@ void TestMainWindow::enterSearchesOnlyInThePlaceField_data()
 
     QTest::newRow("Return in the place field") << "Text10" << int(Qt::Key_Return) << true;
     QTest::newRow("keypad Enter in the place field") << "Text10" << int(Qt::Key_Enter) << true;
-    QTest::newRow("Return in the addition field") << "Text11" << int(Qt::Key_Return) << false;
-    QTest::newRow("keypad Enter in the addition field") << "Text11" << int(Qt::Key_Enter) << false;
-    QTest::newRow("Return in the state field") << "Text38" << int(Qt::Key_Return) << false;
-    QTest::newRow("keypad Enter in the state field") << "Text38" << int(Qt::Key_Enter) << false;
+    QTest::newRow("Return in the addition field") << "Text11" << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter in the addition field") << "Text11" << int(Qt::Key_Enter) << true;
+    QTest::newRow("Return in the state field") << "Text38" << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter in the state field") << "Text38" << int(Qt::Key_Enter) << true;
+    QTest::newRow("Return on the search button") << "Command2" << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter on the search button") << "Command2" << int(Qt::Key_Enter) << true;
+    QTest::newRow("Return in the list") << "List1" << int(Qt::Key_Return) << false;
 }
 
-void TestMainWindow::enterSearchesOnlyInThePlaceField()
+void TestMainWindow::enterSearchesInEveryInputField()
 {
     QFETCH(QString, field);
     QFETCH(int, key);
@@ -529,6 +558,38 @@ void TestMainWindow::enterSearchesOnlyInThePlaceField()
     QCOMPARE(rowCount(f.ui().resultList), searches ? 3 : 0);
     QCOMPARE(QFile::exists(f.file("ergebdat.txt")), searches);
     QVERIFY(f.messages.messages.isEmpty());
+}
+
+// Enter on a focused button presses it, as Space does.
+void TestMainWindow::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("outcome");
+
+    QTest::newRow("Return clears") << "Command4" << int(Qt::Key_Return) << "clear";
+    QTest::newRow("keypad Enter clears") << "Command4" << int(Qt::Key_Enter) << "clear";
+    QTest::newRow("Return shows the help") << "Hilfe" << int(Qt::Key_Return) << "help";
+    QTest::newRow("Return ends the program") << "Ende" << int(Qt::Key_Return) << "exit";
+}
+
+void TestMainWindow::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QString, outcome);
+
+    WindowFixture f;
+    QTest::keyClicks(f.ui().placeField, "marienki");
+    QWidget* target = designed(*f.window, button);
+    QVERIFY(target);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key));
+
+    QCOMPARE(f.ui().placeField->text().isEmpty(), outcome == QLatin1String("clear"));
+    QCOMPARE(f.ui().remarkCaption->text() == QStringLiteral("Hilfestellung f\u00fcr die Eingabe"),
+             outcome == QLatin1String("help"));
+    QCOMPARE(f.exits, outcome == QLatin1String("exit") ? 1 : 0);
 }
 
 void TestMainWindow::accessKeys_data()
