@@ -46,9 +46,8 @@ inline constexpr const char* helpButton = "&Hilfe und Anweisung";
 inline constexpr const char* exitButton = "Programm &Beenden";
 
 // What a screen reader calls the list (its caption box becomes the column
-// header after a search) and the state's value box (its caption misspells it).
+// header after a search).
 inline constexpr const char* listName = "Liste der gefundenen Orte";
-inline constexpr const char* stateValueName = "Bundesland";
 
 // --- The remark caption and the remark box as the commands change them.
 inline constexpr const char* remarksCaption = "Bemerkungen";
