@@ -2,6 +2,7 @@
 #include "ui/main_window.h"
 #include "ui/message_presenter.h"
 #include "ui/program_folder.h"
+#include "ui/qt_translations.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -43,6 +44,7 @@ int main(int argc, char* argv[])
 #endif
     QApplication app(argc, argv);
     nameApplication();
+    installQtTranslations(app);
     // Read again without the options Qt itself takes ("-platform" and the like).
     const CommandLine command = readCommandLine(QCoreApplication::arguments());
     if (command.action != CommandLine::Action::Run)

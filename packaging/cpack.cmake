@@ -38,9 +38,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ORTELAN_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "misc")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # The libraries come from dpkg-shlibdeps; the window asks for the Liberation
-# faces when the designed Windows fonts are missing.
+# faces when the designed Windows fonts are missing, and Qt's dialogs speak
+# German through Qt's translations.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
 
 # Windows: an NSIS installer into "C:\Program Files\Ortelan" with a start
 # menu entry; the program finds the demonstration database beside itself.

@@ -33,6 +33,10 @@ public:
     {
     }
 
+    // The fields the view holds on their own, first in file order: place,
+    // district and state.
+    static constexpr std::size_t headFields = 3;
+
     std::string_view place() const { return head_[0]; }
     std::string_view district() const { return head_[1]; }
     std::string_view state() const { return head_[2]; }
@@ -47,11 +51,15 @@ public:
     ParishRecord toRecord() const;
 
 private:
-    std::array<std::string_view, 3> head_{};
+    std::array<std::string_view, headFields> head_{};
     const ParishRecord* record_ = nullptr;  // the other fields, when the view is of a record
     std::string_view rest_;                 // or these, as the line holds them
     std::string_view line_;
 };
+
+static_assert(fieldIndex(&ParishRecord::place) == 0 && fieldIndex(&ParishRecord::district) == 1
+                  && fieldIndex(&ParishRecord::state) == 2,
+              "a record view's head is the first fields of the file");
 
 // A stable 64-bit fingerprint of all 13 fields, used to recognise a record again.
 std::uint64_t fingerprint(const RecordView& record);

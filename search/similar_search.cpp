@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <tuple>
 #include <vector>
 
 namespace ortelan {
@@ -270,13 +271,8 @@ bool ranksBefore(const Found& a, const Found& b)
         return a.changes < b.changes;
     if (a.key != b.key)
         return a.key < b.key;
-    for (std::size_t field = 0; field < 3; ++field) {
-        const std::string& x = a.record.field(field);
-        const std::string& y = b.record.field(field);
-        if (x != y)
-            return x < y;
-    }
-    return a.position < b.position;
+    return std::tie(a.record.place, a.record.district, a.record.state, a.position)
+           < std::tie(b.record.place, b.record.district, b.record.state, b.position);
 }
 
 // The best places so far, at most `similarLimit`, as a heap with the worst
@@ -298,7 +294,7 @@ public:
         candidate_.record.state.assign(record.state());
         if (full && !ranksBefore(candidate_, kept_.front()))
             return;
-        for (std::size_t field = 3; field < ParishRecord::fieldCount; ++field)
+        for (std::size_t field = RecordView::headFields; field < ParishRecord::fieldCount; ++field)
             candidate_.record.field(field).assign(record.field(field));
         if (full) {
             std::pop_heap(kept_.begin(), kept_.end(), ranksBefore);

@@ -1,44 +1,23 @@
 #include "ui/command_line.h"
 
 #include "register/register_files.h"
+#include "ui/window_texts.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
 namespace {
 
-QString quoted(const QString& text)
-{
-    return QStringLiteral("\u201e%1\u201c").arg(text);
-}
+namespace text = design::text;
 
 QString helpText()
 {
-    return QStringLiteral(
-               "Aufruf: ortelan [Ordner oder Datenbank]\n"
-               "       ortelan --help | --version\n"
-               "\n"
-               "Ortelan zeigt zu einer Pfarre in \u00d6sterreich, was seine Datenbank \u00fcber\n"
-               "ihre Pfarrmatriken verzeichnet.\n"
-               "\n"
-               "Ordner oder Datenbank:\n"
-               "  Ein Ordner, in dem die Datenbank %1 liegt, oder eine\n"
-               "  Datenbankdatei beliebigen Namens. Ohne Angabe nimmt das Programm den\n"
-               "  Ordner, in dem es gestartet wird, wenn dort eine Datenbank\n"
-               "  %1 liegt, sonst seinen eigenen Ordner.\n"
-               "\n"
-               "Optionen:\n"
-               "  -h, --help     zeigt diese Hilfe an\n"
-               "  -v, --version  zeigt die Version des Programms an\n")
-        .arg(QString::fromLatin1(ortelan::databaseFileName));
+    return text::qt(text::commandLineHelp).arg(QString::fromLatin1(ortelan::databaseFileName));
 }
 
 CommandLine refused(const QString& reason)
 {
-    return {CommandLine::Action::Refuse, {},
-            QStringLiteral("ortelan: %1\nMit \u201eortelan --help\u201c erfahren Sie, wie das Programm "
-                           "aufgerufen wird.\n")
-                .arg(reason)};
+    return {CommandLine::Action::Refuse, {}, text::qt(text::commandLineRefused).arg(reason)};
 }
 
 // The argument as typed that gave the option `name`, with its dashes.
@@ -72,8 +51,9 @@ CommandLine readCommandLine(const QStringList& arguments)
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (unknown.isEmpty())
-            return refused(QStringLiteral("Die Angaben beim Start sind nicht verst\u00e4ndlich."));
-        return refused(QStringLiteral("Die Option %1 gibt es nicht.").arg(quoted(typedOption(arguments, unknown.first()))));
+            return refused(text::qt(text::commandLineNotUnderstood));
+        const QString option = text::qt(text::quotedName).arg(typedOption(arguments, unknown.first()));
+        return refused(text::qt(text::commandLineUnknownOption).arg(option));
     }
     if (parser.isSet(help))
         return {CommandLine::Action::Help, {}, helpText()};
@@ -81,6 +61,6 @@ CommandLine readCommandLine(const QStringList& arguments)
         return {CommandLine::Action::Version, {}, versionLine() + QLatin1Char('\n')};
     const QStringList places = parser.positionalArguments();
     if (places.size() > 1)
-        return refused(QStringLiteral("Bitte geben Sie h\u00f6chstens einen Ordner oder eine Datenbank an."));
+        return refused(text::qt(text::commandLineTwoPlaces));
     return {CommandLine::Action::Run, places.value(0), {}};
 }

@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
@@ -83,8 +84,15 @@ MainWindow::MainWindow(std::filesystem::path workFolder, QWidget* parent)
     ui.resultList->setModel(listModel);
 
     connect(ui.searchButton, &QPushButton::clicked, this, [this] { searchCommand(); });
-    // Enter (Return or the keypad's Enter) starts a search in the place field only.
-    connect(ui.placeField, &QLineEdit::returnPressed, this, [this] { searchCommand(); });
+    // Enter (Return or the keypad's Enter) starts a search in any of the
+    // three input fields, and presses a button that has the focus.
+    for (QLineEdit* field : {ui.placeField, ui.additionField, ui.stateField})
+        connect(field, &QLineEdit::returnPressed, this, [this] { searchCommand(); });
+    for (QPushButton* button : {ui.searchButton, ui.clearButton, ui.helpButton, ui.exitButton})
+        button->installEventFilter(this);
+    // Keys and clicks in the list, which decide where a pick leaves the focus.
+    ui.resultList->installEventFilter(this);
+    ui.resultList->viewport()->installEventFilter(this);
     connect(ui.clearButton, &QPushButton::clicked, this, [this] { clearInputs(); });
     connect(ui.containsOption, &QRadioButton::clicked, this, [this] { ui.placeField->setFocus(); });
     connect(ui.stateField, &QLineEdit::textChanged, this, [this](const QString& text) { completeState(text); });
@@ -99,6 +107,8 @@ MainWindow::MainWindow(std::filesystem::path workFolder, QWidget* parent)
                                        [this](const QString& title, const QString& text) { showMessage(title, text); },
                                        [this](const Outcome& outcome) { showFailure(outcome); }});
     recordActions->addContextMenu(ui.resultList);
+    for (QLineEdit* field : {ui.placeField, ui.additionField, ui.stateField})
+        recordActions->addInputField(field);
     for (QWidget* caption : ui.fieldCaptions)
         recordActions->addContextMenu(caption);
     for (QWidget* box : ui.fieldBoxes)
@@ -132,6 +142,34 @@ void MainWindow::setMessagePresenter(MessagePresenter* presenter)
 void MainWindow::setExitHook(std::function<void()> hook)
 {
     exitHook = std::move(hook);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched == ui.resultList->viewport()) {
+        pickByKeys = false;
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (watched == ui.resultList) {
+        pickByKeys = true;
+        // The first arrow key in a list without a pick picks its first line,
+        // not the line after the one that merely has the focus frame.
+        const bool arrow = key == Qt::Key_Down || key == Qt::Key_Up;
+        if (arrow && !ui.resultList->selectionModel()->hasSelection() && listModel->rowCount() > 0) {
+            ui.resultList->setCurrentIndex(listModel->index(0));
+            return true;
+        }
+        return false;
+    }
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        button->click();
+        return true;
+    }
+    return false;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -284,7 +322,11 @@ void MainWindow::pickCommand()
     }
     currentRecord = picked.record;
     showCurrentRecord();
-    ui.placeField->setFocus();
+    // A pick by mouse sends the focus back to the place field, as designed;
+    // one with the arrow keys keeps it in the list, so that the next key
+    // moves on.
+    if (!pickByKeys || !ui.resultList->hasFocus())
+        ui.placeField->setFocus();
 }
 
 void MainWindow::clearInputs()

@@ -89,6 +89,9 @@ signals:
     void shownRecordChanged();
 
 protected:
+    // Enter on a focused button presses it; arrow keys and clicks in the list
+    // decide where a pick leaves the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Closing the window during a search stops the search and waits for it;
     // a stopped search leaves no result file.
     void closeEvent(QCloseEvent* event) override;
@@ -97,12 +100,13 @@ private:
     // Start-up, before the window is shown.
     void startUp();
 
-    // Search command (Command2, Enter in Text10): checks the input, starts
+    // Search command (Command2, Enter in Text10, Text11 or Text38): checks the input, starts
     // the search, which fills the list and shows a single match at once.
     // Does nothing while a search runs, but ends the one for similar
     // spellings.
     void searchCommand();
-    // Pick command (a line of List1 selected): shows the line's record.
+    // Pick command (a line of List1 selected): shows the line's record. A
+    // pick by mouse sends the focus to the place field, one by keys keeps it.
     void pickCommand();
     // Clear button (Command4): empties the three input fields.
     void clearInputs();
@@ -157,6 +161,7 @@ private:
     QString InfoText;
     ResultListModel* listModel = nullptr;  // the lines of List1
     bool recordShown = false;              // the detail area shows currentRecord
+    bool pickByKeys = false;               // the list was last used with keys, not the mouse
     RecordActions* recordActions = nullptr;  // copy, save and print
     MapWindow* mapWindow = nullptr;          // "Karte", made when first opened
 

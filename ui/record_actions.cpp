@@ -122,13 +122,7 @@ void RecordActions::addKeys(const QKeySequence& keys, void (RecordActions::*comm
 {
     auto* shortcut = new QShortcut(keys, &window_);
     shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this, command] {
-        // In an input field the keys keep their usual meaning.
-        auto* line = qobject_cast<QLineEdit*>(window_.focusWidget());
-        if (line && !line->isReadOnly())
-            return;
-        (this->*command)();
-    });
+    connect(shortcut, &QShortcut::activated, this, [this, command] { (this->*command)(); });
 }
 
 QMenu* RecordActions::createMenu(QWidget* parent)
@@ -163,6 +157,11 @@ void RecordActions::addEntry(QAction* action)
     moreEntries_.push_back(action);
 }
 
+void RecordActions::addInputField(QLineEdit* field)
+{
+    field->installEventFilter(this);
+}
+
 void RecordActions::addContextMenu(QWidget* box)
 {
     box->installEventFilter(this);
@@ -192,7 +191,7 @@ bool RecordActions::eventFilter(QObject* watched, QEvent* event)
         return false;
     // Left unaccepted, the key goes on to the window's shortcut.
     if (auto* line = qobject_cast<QLineEdit*>(watched))
-        return line->isReadOnly() && !line->hasSelectedText();
+        return !line->hasSelectedText();
     if (auto* text = qobject_cast<QPlainTextEdit*>(watched))
         return text->isReadOnly() && !text->textCursor().hasSelection();
     return false;

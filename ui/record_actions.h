@@ -4,8 +4,8 @@
 // copy the shown record or the list to the clipboard, save the list as a CSV
 // file for a spreadsheet, print the shown record or save it as a PDF file on
 // one A4 page. The entries stand in a context menu on the list and on the
-// boxes of the detail area; Strg+C, Strg+S and Strg+P reach them where the
-// focus is not in an input field (there the keys keep their usual meaning).
+// boxes of the detail area; Strg+S and Strg+P reach them anywhere in the
+// window, Strg+C wherever no text is selected (a selection is copied as usual).
 // The texts and the CSV file come from present/record_export.h; this class
 // only asks for files, talks to the clipboard and the printer, and paints.
 
@@ -22,6 +22,7 @@
 #include <vector>
 
 class QAction;
+class QLineEdit;
 class QMenu;
 class QPagedPaintDevice;
 class QWidget;
@@ -59,6 +60,10 @@ public:
     // entries (copy, select all) above them. In a read-only text box Strg+C
     // copies the selected text, or the whole record when nothing is selected.
     void addContextMenu(QWidget* box);
+
+    // Lets Strg+C in an input field copy the shown record when no text is
+    // selected there; a selection is copied as usual.
+    void addInputField(QLineEdit* field);
 
     // The entries, enabled or not by what the window shows now.
     QMenu* createMenu(QWidget* parent);

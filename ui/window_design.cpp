@@ -341,9 +341,12 @@ Controls build(QWidget& window)
     nameAfter(made.additionField, made.additionCaption);
     nameAfter(made.stateField, made.stateCaption);
     made.resultList->setAccessibleName(QString::fromUtf8(text::listName));
+    // A box whose caption on screen is not the field's name (the state's
+    // reads "Bundeslandand") is named as the outputs name the field.
     for (std::size_t field = 0; field < ParishRecord::fieldCount; ++field) {
-        if (field == ortelan::fieldIndex(&ParishRecord::state))
-            made.fieldBoxes[field]->setAccessibleName(QString::fromUtf8(text::stateValueName));
+        const ortelan::FieldSchema& schema = ParishRecord::fields[field];
+        if (schema.screenCaption != schema.outputCaption)
+            made.fieldBoxes[field]->setAccessibleName(fromCp1252(schema.outputCaption));
         else
             nameAfter(made.fieldBoxes[field], made.fieldCaptions[field]);
     }

@@ -46,9 +46,8 @@ inline constexpr const char* helpButton = "&Hilfe und Anweisung";
 inline constexpr const char* exitButton = "Programm &Beenden";
 
 // What a screen reader calls the list (its caption box becomes the column
-// header after a search) and the state's value box (its caption misspells it).
+// header after a search).
 inline constexpr const char* listName = "Liste der gefundenen Orte";
-inline constexpr const char* stateValueName = "Bundesland";
 
 // --- The remark caption and the remark box as the commands change them.
 inline constexpr const char* remarksCaption = "Bemerkungen";
@@ -217,6 +216,33 @@ inline constexpr const char* copyFailed =
     "Die Beispieldatenbank konnte nicht in den Ordner\n%1\nkopiert werden.\n"
     "Bitte beheben Sie die unten genannte Ursache und starten Sie das Programm noch "
     "einmal, oder legen Sie selbst eine Datenbank %2 in diesen Ordner.";
+
+// --- The command line, answered on the console before the window opens.
+// %1 the database's file name.
+inline constexpr const char* commandLineHelp =
+    "Aufruf: ortelan [Ordner oder Datenbank]\n"
+    "       ortelan --help | --version\n"
+    "\n"
+    "Ortelan zeigt zu einer Pfarre in Österreich, was seine Datenbank über\n"
+    "ihre Pfarrmatriken verzeichnet.\n"
+    "\n"
+    "Ordner oder Datenbank:\n"
+    "  Ein Ordner, in dem die Datenbank %1 liegt, oder eine\n"
+    "  Datenbankdatei beliebigen Namens. Ohne Angabe nimmt das Programm den\n"
+    "  Ordner, in dem es gestartet wird, wenn dort eine Datenbank\n"
+    "  %1 liegt, sonst seinen eigenen Ordner.\n"
+    "\n"
+    "Optionen:\n"
+    "  -h, --help     zeigt diese Hilfe an\n"
+    "  -v, --version  zeigt die Version des Programms an\n";
+// %1 why the command line is refused.
+inline constexpr const char* commandLineRefused =
+    "ortelan: %1\nMit „ortelan --help“ erfahren Sie, wie das Programm aufgerufen wird.\n";
+inline constexpr const char* commandLineNotUnderstood = "Die Angaben beim Start sind nicht verständlich.";
+// %1 the option as typed, quoted.
+inline constexpr const char* commandLineUnknownOption = "Die Option %1 gibt es nicht.";
+inline constexpr const char* commandLineTwoPlaces =
+    "Bitte geben Sie höchstens einen Ordner oder eine Datenbank an.";
 
 // --- The information box: its title (two spaces, the spaced-out word, three
 // spaces) and its three paragraphs.

@@ -36,14 +36,7 @@ const QString pickInstruction = QStringLiteral(
 // Types the inputs and presses the search button.
 void search(WindowFixture& f, const QString& place, const QString& state = {}, const QString& addition = {})
 {
-    f.ui().placeField->clear();
-    f.ui().additionField->clear();
-    f.ui().stateField->clear();
-    typeText(f.ui().placeField, place);
-    typeText(f.ui().additionField, addition);
-    typeText(f.ui().stateField, state);
-    QTest::mouseClick(f.ui().searchButton, Qt::LeftButton);
-    QVERIFY(f.searchEnds());
+    QVERIFY(f.search(place, state, addition));
 }
 
 QStringList emptyBoxes()
@@ -60,6 +53,7 @@ private slots:
     void roadOfOneRequest();
     void pickShowsTheRecordOfTheLine_data();
     void pickShowsTheRecordOfTheLine();
+    void arrowKeysWalkThroughTheList();
     void singleMatchFillsEveryBox_data();
     void singleMatchFillsEveryBox();
     void fillingAndEmptyingTheListPicksNothing();
@@ -75,8 +69,10 @@ private slots:
     void noMatchEmptiesListAndKeepsHeader();
     void helpFillsRemarkUntilNextSearch();
     void clearEmptiesOnlyTheInputs();
-    void enterSearchesOnlyInThePlaceField_data();
-    void enterSearchesOnlyInThePlaceField();
+    void enterSearchesInEveryInputField_data();
+    void enterSearchesInEveryInputField();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void accessKeys_data();
     void accessKeys();
     void longSearchShowsProgressAndCancels_data();
@@ -173,6 +169,8 @@ void TestMainWindow::listIsInGermanDictionaryOrder()
     QCOMPARE(shown.size(), places.size());
     for (int i = 0; i < shown.size(); ++i)
         QCOMPARE(shown[i].mid(3, 27).trimmed(), places[i].section(QLatin1Char('|'), 0, 0).left(25));
+    if (!collatorIsIcu())
+        return;  // without ICU QCollator passes over hyphens; the list follows its table
     QCollator german{QLocale(QLocale::German, QLocale::Austria)};
     for (int i = 1; i < shown.size(); ++i)
         QVERIFY2(german.compare(shown[i - 1], shown[i]) < 0, qPrintable(shown[i - 1] + " / " + shown[i]));
@@ -226,7 +224,30 @@ void TestMainWindow::pickShowsTheRecordOfTheLine()
     QCOMPARE(f.valueLine(&ParishRecord::place)->text(), expectedPlace);
     QCOMPARE(f.valueLine(&ParishRecord::district)->text(), expectedDistrict);
     QCOMPARE(f.ui().remarkCaption->text(), remarksCaption);
-    QCOMPARE(f.window->focusWidget(), f.ui().placeField);
+    // A pick by mouse sends the focus back to the place field; one by keys
+    // keeps it in the list, so that the next key moves on.
+    QCOMPARE(f.window->focusWidget(), withKeys ? static_cast<QWidget*>(list) : f.ui().placeField);
+}
+
+// The arrow keys walk through the list one line a key, from its first line,
+// and the list keeps the focus all the way; a click then sends it back.
+void TestMainWindow::arrowKeysWalkThroughTheList()
+{
+    WindowFixture f;
+    auto* list = f.ui().resultList;
+    search(f, "marienki", "o");
+    QCOMPARE(rowCount(list), 3);
+    list->setFocus();
+    for (const auto& [key, row] : std::vector<std::pair<Qt::Key, int>>{
+             {Qt::Key_Down, 0}, {Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCOMPARE(currentRow(list), row);
+        QCOMPARE(QApplication::focusWidget(), list);
+    }
+    QCOMPARE(f.valueLine(&ParishRecord::place)->text(), QStringLiteral("Marienkirchen an der Polsenz"));
+    QVERIFY(clickRow(list, 0));
+    QCOMPARE(QApplication::focusWidget(), f.ui().placeField);
+    QVERIFY(f.messages.messages.isEmpty());
 }
 
 void TestMainWindow::singleMatchFillsEveryBox_data()
@@ -504,7 +525,7 @@ void TestMainWindow::clearEmptiesOnlyTheInputs()
     QVERIFY(f.messages.messages.isEmpty());
 }
 
-void TestMainWindow::enterSearchesOnlyInThePlaceField_data()
+void TestMainWindow::enterSearchesInEveryInputField_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("key");
@@ -512,13 +533,16 @@ void TestMainWindow::enterSearchesOnlyInThePlaceField_data()
 
     QTest::newRow("Return in the place field") << "Text10" << int(Qt::Key_Return) << true;
     QTest::newRow("keypad Enter in the place field") << "Text10" << int(Qt::Key_Enter) << true;
-    QTest::newRow("Return in the addition field") << "Text11" << int(Qt::Key_Return) << false;
-    QTest::newRow("keypad Enter in the addition field") << "Text11" << int(Qt::Key_Enter) << false;
-    QTest::newRow("Return in the state field") << "Text38" << int(Qt::Key_Return) << false;
-    QTest::newRow("keypad Enter in the state field") << "Text38" << int(Qt::Key_Enter) << false;
+    QTest::newRow("Return in the addition field") << "Text11" << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter in the addition field") << "Text11" << int(Qt::Key_Enter) << true;
+    QTest::newRow("Return in the state field") << "Text38" << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter in the state field") << "Text38" << int(Qt::Key_Enter) << true;
+    QTest::newRow("Return on the search button") << "Command2" << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter on the search button") << "Command2" << int(Qt::Key_Enter) << true;
+    QTest::newRow("Return in the list") << "List1" << int(Qt::Key_Return) << false;
 }
 
-void TestMainWindow::enterSearchesOnlyInThePlaceField()
+void TestMainWindow::enterSearchesInEveryInputField()
 {
     QFETCH(QString, field);
     QFETCH(int, key);
@@ -536,6 +560,38 @@ void TestMainWindow::enterSearchesOnlyInThePlaceField()
     QCOMPARE(rowCount(f.ui().resultList), searches ? 3 : 0);
     QCOMPARE(QFile::exists(f.file("ergebdat.txt")), searches);
     QVERIFY(f.messages.messages.isEmpty());
+}
+
+// Enter on a focused button presses it, as Space does.
+void TestMainWindow::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("outcome");
+
+    QTest::newRow("Return clears") << "Command4" << int(Qt::Key_Return) << "clear";
+    QTest::newRow("keypad Enter clears") << "Command4" << int(Qt::Key_Enter) << "clear";
+    QTest::newRow("Return shows the help") << "Hilfe" << int(Qt::Key_Return) << "help";
+    QTest::newRow("Return ends the program") << "Ende" << int(Qt::Key_Return) << "exit";
+}
+
+void TestMainWindow::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QString, outcome);
+
+    WindowFixture f;
+    QTest::keyClicks(f.ui().placeField, "marienki");
+    QWidget* target = designed(*f.window, button);
+    QVERIFY(target);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key));
+
+    QCOMPARE(f.ui().placeField->text().isEmpty(), outcome == QLatin1String("clear"));
+    QCOMPARE(f.ui().remarkCaption->text() == QStringLiteral("Hilfestellung f\u00fcr die Eingabe"),
+             outcome == QLatin1String("help"));
+    QCOMPARE(f.exits, outcome == QLatin1String("exit") ? 1 : 0);
 }
 
 void TestMainWindow::accessKeys_data()
@@ -607,6 +663,7 @@ void TestMainWindow::longSearchShowsProgressAndCancels()
     bool sameProgressAfterSecondSearch = false;
     bool shownAtFirst = true;
     QString label;
+    int barMaximum = -1;
     QString cancelText;
     QTimer early;
     early.setSingleShot(true);
@@ -626,6 +683,7 @@ void TestMainWindow::longSearchShowsProgressAndCancels()
         if (!dialog || !dialog->isVisible() || !cancelText.isEmpty())
             return;
         label = dialog->labelText();
+        barMaximum = dialog->maximum();
         for (auto* button : dialog->findChildren<QPushButton*>())
             cancelText = button->text();
         if (how == "button")
@@ -646,6 +704,9 @@ void TestMainWindow::longSearchShowsProgressAndCancels()
         QCOMPARE(cancelText, QStringLiteral("Abbrechen"));
         QVERIFY2(label.startsWith(QStringLiteral("Die Datenbank wird durchsucht")), qPrintable(label));
         QVERIFY2(label.contains(QStringLiteral(" von 68,7 GB gelesen")), qPrintable(label));
+        // The size is known, so the bar shows how much is read, not that
+        // something goes on.
+        QVERIFY(barMaximum > 0);
     }
     QVERIFY(!f.window->searching());
     QVERIFY(progress.isNull());

@@ -393,8 +393,13 @@ void TestMapWindow::theContextMenuEntryOpensIt()
 void TestMapWindow::thePdfPageShowsTheBooksOverTimeUnderTheRecord()
 {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
+    if (pdftotext.isEmpty()) {
+#ifdef Q_OS_WIN
+        QSKIP("pdftotext reads the printed PDF; Windows has it not");
+#else
         QFAIL("pdftotext (poppler-utils, installed by tools/setup) is needed");
+#endif
+    }
     WindowFixture f;
     writeDatabase(f.file("velbrin-gesamt.txt"), {{"Öblarn", "Liezen", "Stmk", "1702-1899", "ab 1790", "fehlt",
                                                  "Pfarrchronik", "", "", "", "", "", ""}});

@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <memory>
@@ -62,12 +63,7 @@ const QByteArray microfilmOnly =
 
 void search(WindowFixture& f, const QString& place, const QString& state = {})
 {
-    f.ui().placeField->clear();
-    f.ui().stateField->clear();
-    typeText(f.ui().placeField, place);
-    typeText(f.ui().stateField, state);
-    QTest::mouseClick(f.ui().searchButton, Qt::LeftButton);
-    QVERIFY(f.searchEnds());
+    QVERIFY(f.search(place, state));
 }
 
 RecordActions* actions(const WindowFixture& f)
@@ -130,7 +126,7 @@ private slots:
     void copyListGivesWholeNamesInListOrder();
     void saveKeyWritesTheListAsCsv_data();
     void saveKeyWritesTheListAsCsv();
-    void saveKeyInAnInputFieldSavesNothing();
+    void saveAndPrintKeysWorkInInputFields();
     void savingNeverOverwritesTheProgramsFiles_data();
     void savingNeverOverwritesTheProgramsFiles();
     void aFailedSaveIsToldAndLeavesNoFile_data();
@@ -229,6 +225,8 @@ void TestRecordActions::copyKeyCopiesTheShownRecord_data()
     QTest::newRow("value box") << "Text4";
     QTest::newRow("remark box") << "Text18";
     QTest::newRow("search button") << "Command2";
+    QTest::newRow("place field without a selection") << "Text10";
+    QTest::newRow("state field without a selection") << "Text38";
 }
 
 void TestRecordActions::copyKeyCopiesTheShownRecord()
@@ -341,23 +339,34 @@ void TestRecordActions::saveKeyWritesTheListAsCsv()
     QVERIFY(f.messages.messages.isEmpty());
 }
 
-void TestRecordActions::saveKeyInAnInputFieldSavesNothing()
+// After a pick by mouse the focus is back in the place field: Strg+S and
+// Strg+P work there as everywhere in the window.
+void TestRecordActions::saveAndPrintKeysWorkInInputFields()
 {
     WindowFixture f;
-    search(f, "neukirchen");
+    search(f, "marienki", "o");
+    QVERIFY(clickRow(f.ui().resultList, 1));
+    QCOMPARE(QApplication::focusWidget(), f.ui().placeField);
     int asked = 0;
     chooseFile(f, f.file("Liste.csv"), &asked);
-    auto* place = f.ui().placeField;
-    place->setFocus();
-
-    QTest::keyClick(place, Qt::Key_S, Qt::ControlModifier);
-
-    QCOMPARE(asked, 0);
-    QVERIFY(!QFile::exists(f.file("Liste.csv")));
-    f.ui().resultList->setFocus();
-    QTest::keyClick(f.ui().resultList, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(asked, 1);
+    for (QLineEdit* field : {f.ui().placeField, f.ui().additionField, f.ui().stateField}) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+    }
+    QCOMPARE(asked, 3);
     QVERIFY(QFile::exists(f.file("Liste.csv")));
+
+    // The print dialog opens; it is closed unanswered.
+    QString opened;
+    QTimer::singleShot(0, f.window.get(), [&opened] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(dialog->metaObject()->className());
+            dialog->close();
+        }
+    });
+    QTest::keyClick(f.ui().placeField, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(opened, QStringLiteral("QPrintDialog"));
+    QVERIFY(f.messages.messages.isEmpty());
 }
 
 void TestRecordActions::savingNeverOverwritesTheProgramsFiles_data()
@@ -495,8 +504,13 @@ void TestRecordActions::pdfHoldsTheRecordOnOnePage()
 
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
-    if (pdftotext.isEmpty() || pdfinfo.isEmpty())
+    if (pdftotext.isEmpty() || pdfinfo.isEmpty()) {
+#ifdef Q_OS_WIN
+        QSKIP("pdftotext and pdfinfo read the printed PDF; Windows has them not");
+#else
         QFAIL("pdftotext and pdfinfo (poppler-utils, installed by tools/setup) are needed");
+#endif
+    }
 
     WindowFixture f;
     const QByteArray remarkUtf8 = remark.toUtf8();

@@ -123,14 +123,6 @@ std::string allCharacters()
     return all;
 }
 
-// Whether QCollator here orders as ICU does, which the table follows. A
-// collation without ICU (a static Qt on Windows) passes over hyphens.
-bool collatorIsIcu()
-{
-    const QCollator collator = CollatorTieBreak::collator();
-    return collator.compare(QStringLiteral("Groß-Gerungs"), QStringLiteral("Großarl")) < 0;
-}
-
 }  // namespace
 
 class TestResultList : public QObject {
@@ -165,7 +157,7 @@ void TestResultList::agreesWithQCollator_data()
 // orders as ICU does.
 void TestResultList::agreesWithQCollator()
 {
-    if (!collatorIsIcu())
+    if (!uitest::collatorIsIcu())
         QSKIP("QCollator here passes over hyphens; the list follows its own table");
     QFETCH(QString, kind);
     QFETCH(int, lines);

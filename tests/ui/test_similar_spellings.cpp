@@ -30,15 +30,8 @@ const QString similarText = QStringLiteral(
 
 void search(WindowFixture& f, const QString& place, const QString& addition, const QString& state, bool contains)
 {
-    f.ui().placeField->clear();
-    f.ui().additionField->clear();
-    f.ui().stateField->clear();
-    typeText(f.ui().placeField, place);
-    typeText(f.ui().additionField, addition);
-    typeText(f.ui().stateField, state);
     QTest::mouseClick(contains ? f.ui().containsOption : f.ui().beginsOption, Qt::LeftButton);
-    QTest::mouseClick(f.ui().searchButton, Qt::LeftButton);
-    QVERIFY(f.searchEnds());
+    QVERIFY(f.search(place, state, addition));
 }
 
 // The place column of each list line.

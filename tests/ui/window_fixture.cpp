@@ -2,8 +2,10 @@
 
 #include "present/list_line.h"
 #include "register/codepage.h"
+#include "ui/german_order.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -11,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
@@ -94,6 +97,18 @@ WindowFixture::~WindowFixture() = default;
 QString WindowFixture::file(const char* name) const
 {
     return dir.filePath(QString::fromUtf8(name));
+}
+
+bool WindowFixture::search(const QString& place, const QString& state, const QString& addition)
+{
+    ui().placeField->clear();
+    ui().additionField->clear();
+    ui().stateField->clear();
+    typeText(ui().placeField, place);
+    typeText(ui().additionField, addition);
+    typeText(ui().stateField, state);
+    QTest::mouseClick(ui().searchButton, Qt::LeftButton);
+    return searchEnds();
 }
 
 QLineEdit* WindowFixture::valueLine(std::string ParishRecord::*field) const
@@ -186,6 +201,12 @@ const QString initialHeader = QStringLiteral("Liste der gefundenen Orte  der Pfa
 QString listHeaderText()
 {
     return QString::fromUtf8(toUtf8(listHeader()).c_str());
+}
+
+bool collatorIsIcu()
+{
+    const QCollator collator = CollatorTieBreak::collator();
+    return collator.compare(QStringLiteral("Groß-Gerungs"), QStringLiteral("Großarl")) < 0;
 }
 
 }  // namespace uitest

@@ -74,6 +74,9 @@ struct WindowFixture {
     // The value box of a field that shows it in one line (every field but
     // the remark).
     QLineEdit* valueLine(std::string ortelan::ParishRecord::*field) const;
+    // Types the inputs (an empty text leaves its field empty), presses the
+    // search button and waits until the search ends, as searchEnds().
+    [[nodiscard]] bool search(const QString& place, const QString& state = {}, const QString& addition = {});
     // searchEnds() of the window: use it as QVERIFY(f.searchEnds()).
     [[nodiscard]] bool searchEnds(int timeoutMs = 20000) const { return uitest::searchEnds(*window, timeoutMs); }
 
@@ -112,5 +115,9 @@ QWidget* designed(const MainWindow& window, const QString& name);
 // The texts the 13 value boxes show, the remark box's included, in field
 // order.
 QStringList valueBoxTexts(const MainWindow& window);
+
+// Whether QCollator here orders as ICU does, which the list's table follows.
+// A collation without ICU (a static Qt on Windows) passes over hyphens.
+bool collatorIsIcu();
 
 }  // namespace uitest
