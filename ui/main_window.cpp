@@ -232,10 +232,13 @@ void MainWindow::showSearchOutcome(SearchOutcome& outcome, const SearchQuery& qu
     }
     hitCount = outcome.run.hitCount;
     if (hitCount == 0) {
-        showMessage(text::qt(text::noMatchTitle), text::messageLines(text::qt(text::noMatch)));
         // The list stays empty, as designed; the places spelled similarly
         // follow once the box is closed.
-        findSimilarPlaces(query);
+        messages->showThen(this, text::qt(text::noMatchTitle), text::messageLines(text::qt(text::noMatch)),
+                           [this, query] {
+                               if (!searching())
+                                   findSimilarPlaces(query);
+                           });
         return;
     }
     if (!showListing(outcome))

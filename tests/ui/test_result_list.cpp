@@ -36,11 +36,11 @@ struct Row {
 ParishRecord recordOf(const Row& row)
 {
     ParishRecord record;
+    for (std::size_t field = 3; field < ParishRecord::fieldCount; ++field)
+        record.field(field).assign(1, 'x');
     record.place = row.place;
     record.district = row.district;
     record.state = row.state;
-    for (std::size_t field = 3; field < ParishRecord::fieldCount; ++field)
-        record.field(field) = "x";
     return record;
 }
 
