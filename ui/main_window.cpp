@@ -174,8 +174,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // The close box ends the program as "Programm Beenden" does. A running
+    // search is stopped and waited for: a stopped search leaves no result file.
     search.reset();
+    deleteResultFile(folder);
     QWidget::closeEvent(event);
+    if (exitHook)
+        exitHook();
 }
 
 void MainWindow::startUp()
