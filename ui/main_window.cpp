@@ -218,7 +218,9 @@ void MainWindow::endSearch()
     SearchOutcome outcome = ended->takeOutcome();
     const RunningSearch::Purpose purpose = ended->purpose();
     const SearchQuery query = ended->query();
-    // Its finished() is still being delivered.
+    // Its finished() is still being delivered; the window deletes it if it
+    // goes first.
+    ended->setParent(this);
     ended.release()->deleteLater();
 
     if (purpose == RunningSearch::Purpose::Search)
