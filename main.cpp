@@ -1,7 +1,11 @@
 #include "ui/command_line.h"
+#include "ui/folder_lock.h"
 #include "ui/main_window.h"
 #include "ui/message_presenter.h"
 #include "ui/program_folder.h"
+#include "ui/qt_translations.h"
+#include "ui/text_conversion.h"
+#include "ui/window_texts.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -43,6 +47,7 @@ int main(int argc, char* argv[])
 #endif
     QApplication app(argc, argv);
     nameApplication();
+    installQtTranslations(app);
     // Read again without the options Qt itself takes ("-platform" and the like).
     const CommandLine command = readCommandLine(QCoreApplication::arguments());
     if (command.action != CommandLine::Action::Run)
@@ -51,9 +56,15 @@ int main(int argc, char* argv[])
     if (!command.place.isEmpty())
         places << (QFileInfo(command.place).isFile() ? QFileInfo(command.place).absolutePath() : command.place);
     const ortelan::DataFolder data = chooseDataFolder(systemFolderPlaces(places));
+    BoxMessagePresenter boxes;
+    const FolderLock lock(data.folder);
+    if (!lock.taken()) {
+        namespace text = design::text;
+        boxes.show(nullptr, text::qt(text::folderInUseTitle), text::qt(text::folderInUse).arg(pathText(data.folder)));
+        return 1;
+    }
     MainWindow window(data.folder);
     window.show();
-    BoxMessagePresenter boxes;
     reportDataFolder(data, boxes, &window);
     return app.exec();
 }

@@ -25,6 +25,7 @@
 #include "register/register_files.h"
 #include "register/register_reader.h"
 #include "register/register_writer.h"
+#include "search/search_run.h"
 
 #include <benchmark/benchmark.h>
 
@@ -270,9 +271,27 @@ void listCommand(benchmark::State& state)
     state.counters["peak bytes per line"] = peakPerLine;
 }
 
+// The search run alone on the same database, writing the same result file
+// without making a list: what listing the lines costs is the difference.
+void searchAlone(benchmark::State& state)
+{
+    const SearchQuery query{"", "", "Stmk", MatchMode::Begins};
+    std::size_t hits = 0;
+    for (auto _ : state)
+        hits = runSearch(query, oneStateFolder()).hitCount;
+    if (hits != listedLines) {
+        state.SkipWithError("the search did not find every record");
+        return;
+    }
+    state.counters["hits"] = double(hits);
+}
+
 void registerAll()
 {
     benchmark::RegisterBenchmark(("window/list/records:" + std::to_string(listedLines)).c_str(), listCommand)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("window/search_alone/records:" + std::to_string(listedLines)).c_str(), searchAlone)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 

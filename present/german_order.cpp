@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace ortelan {
 
@@ -40,8 +41,27 @@ int ByteTieBreak::compare(std::string_view a, std::string_view b) const
 
 int comparePrimary(std::string_view a, std::string_view b)
 {
-    WeightStream x(a);
-    WeightStream y(b);
+    // Equal characters weigh alike, and so do the characters of one weight
+    // each up to the first whose weights differ; from a character of no or
+    // several weights on, the weights are compared one by one.
+    const std::size_t common = std::min(a.size(), b.size());
+    std::size_t at = 0;
+    for (std::uint64_t x, y; at + 8 <= common; at += 8) {
+        std::memcpy(&x, a.data() + at, 8);
+        std::memcpy(&y, b.data() + at, 8);
+        if (x != y)
+            break;
+    }
+    for (; at < common; ++at) {
+        const PrimaryWeights& x = primaryWeights(a[at]);
+        const PrimaryWeights& y = primaryWeights(b[at]);
+        if (x.count != 1 || y.count != 1)
+            break;
+        if (x.weights[0] != y.weights[0])
+            return x.weights[0] < y.weights[0] ? -1 : 1;
+    }
+    WeightStream x(a.substr(at));
+    WeightStream y(b.substr(at));
     for (;;) {
         const std::uint8_t wx = x.next();
         const std::uint8_t wy = y.next();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "register/parish_record.h"
+
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -12,7 +14,7 @@ namespace ortelan {
 // fields as the line does. The place and district keys of a picked line are
 // cut at these positions too.
 struct ListColumn {
-    std::size_t field;          // the record's field the column shows (0 place, 1 district, 2 state)
+    std::size_t field;          // the number of the record's field the column shows
     std::string_view caption;   // over the column in the header and in the copied list
     std::size_t headerGap;      // spaces before the caption in the header
     std::size_t cut;            // characters of the field the line shows (npos: all)
@@ -27,9 +29,9 @@ inline constexpr std::size_t listIndent = 3;
 // place the captions over the columns on screen; they are not characters of
 // the line.
 inline constexpr std::array<ListColumn, 3> listColumns{{
-    {0, "Ort", 9, 25, 27, false},
-    {1, "Bezirk", 67, 20, 22, false},
-    {2, "Land", 49, std::string_view::npos, 0, true},
+    {fieldIndex(&ParishRecord::place), "Ort", 9, 25, 27, false},
+    {fieldIndex(&ParishRecord::district), "Bezirk", 67, 20, 22, false},
+    {fieldIndex(&ParishRecord::state), "Land", 49, std::string_view::npos, 0, true},
 }};
 
 }  // namespace ortelan

@@ -14,11 +14,14 @@ ListValues listValues(const RecordView& record)
 
 void formatListText(const ListValues& values, std::string& text)
 {
-    text.clear();
-    forEachListLineCharacter(values, [&text](char c) {
-        text += c;
-        return true;
-    });
+    text.assign(listIndent, ' ');
+    for (std::size_t column = 0; column < listColumns.size(); ++column) {
+        const ListColumn& layout = listColumns[column];
+        const std::string_view value = shownValue(layout, values[column]);
+        text += value;
+        if (value.size() < layout.width)
+            text.append(layout.width - value.size(), ' ');
+    }
 }
 
 ListLine formatListLine(const RecordView& record, std::uint64_t offset)

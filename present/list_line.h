@@ -34,28 +34,11 @@ using ListValues = std::array<std::string_view, listColumns.size()>;
 // The values of the record's fields that the columns show, whole.
 ListValues listValues(const RecordView& record);
 
-// Hands the characters of the list line of these values to `each`, in
-// order, until it answers false.
-template <typename Each> void forEachListLineCharacter(const ListValues& values, Each&& each)
+// What the line shows of a column's value: the value cut as the column
+// says, or one space for an empty value where the column says so.
+inline std::string_view shownValue(const ListColumn& column, std::string_view value)
 {
-    for (std::size_t i = 0; i < listIndent; ++i) {
-        if (!each(' '))
-            return;
-    }
-    for (std::size_t column = 0; column < listColumns.size(); ++column) {
-        const ListColumn& layout = listColumns[column];
-        const std::string_view value = values[column].empty() && layout.spaceWhenEmpty
-                                           ? std::string_view(" ")
-                                           : values[column].substr(0, layout.cut);
-        for (const char c : value) {
-            if (!each(c))
-                return;
-        }
-        for (std::size_t i = value.size(); i < layout.width; ++i) {
-            if (!each(' '))
-                return;
-        }
-    }
+    return value.empty() && column.spaceWhenEmpty ? std::string_view(" ") : value.substr(0, column.cut);
 }
 
 // The text of the list line of these values, written into `text` (its storage reused).

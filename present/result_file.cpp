@@ -121,7 +121,7 @@ bool ResultFile::changed() const
         return true;
     if (index_.places.empty())
         return false;
-    const std::array<RecordPlace, 2> ends{index_.places.front(), index_.places.back()};
+    const std::array<RecordPlace, 2> ends{index_.places[0], index_.places[index_.places.size() - 1]};
     std::size_t found = 0;
     const Outcome read = readResultsAt(folder_, ends, [&found](std::size_t, const RecordView&) { ++found; });
     return !read.ok() || found != ends.size();

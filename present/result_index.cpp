@@ -3,9 +3,11 @@
 #include "present/list_line.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -16,47 +18,15 @@ namespace ortelan {
 
 namespace {
 
-// Items in blocks, so that growing never copies and never holds twice the
-// room for a moment.
-template <typename T> class Blocks {
-public:
-    static constexpr std::size_t blockSize = 4096;
-
-    void push_back(const T& item)
-    {
-        if (size_ % blockSize == 0)
-            blocks_.push_back(std::make_unique_for_overwrite<T[]>(blockSize));
-        blocks_.back()[size_ % blockSize] = item;
-        ++size_;
-    }
-    std::size_t size() const { return size_; }
-
-    // Moves the items into one vector, giving each block back once it is copied.
-    std::vector<T> release()
-    {
-        std::vector<T> all;
-        all.reserve(size_);
-        for (std::size_t b = 0; b < blocks_.size(); ++b) {
-            const std::size_t count = std::min(blockSize, size_ - b * blockSize);
-            all.insert(all.end(), blocks_[b].get(), blocks_[b].get() + count);
-            blocks_[b].reset();
-        }
-        blocks_.clear();
-        size_ = 0;
-        return all;
-    }
-
-private:
-    std::vector<std::unique_ptr<T[]>> blocks_;
-    std::size_t size_ = 0;
-};
-
 // A line while the list is sorted: its record's turn in the file and where
 // its place name is kept.
 struct Entry {
     std::uint32_t index;
     std::uint32_t text;
 };
+
+// Weights a key holds.
+constexpr std::size_t keyWeights = 8;
 
 // The characters of a line after its indent, one at a time.
 class LineCursor {
@@ -88,9 +58,7 @@ public:
 private:
     void show()
     {
-        const ListColumn& layout = listColumns[column_];
-        const std::string_view value = values_[column_];
-        shown_ = value.empty() && layout.spaceWhenEmpty ? std::string_view(" ") : value.substr(0, layout.cut);
+        shown_ = shownValue(listColumns[column_], values_[column_]);
         at_ = 0;
     }
 
@@ -124,162 +92,349 @@ private:
     std::uint8_t part_ = 0;
 };
 
-int comparePrimaryLines(const ListValues& a, const ListValues& b)
-{
-    LineWeights x(a);
-    LineWeights y(b);
-    for (;;) {
-        const std::uint8_t wx = x.next();
-        const std::uint8_t wy = y.next();
-        if (wx != wy)
-            return wx < wy ? -1 : 1;
-        if (wx == 0)
-            return 0;
-    }
-}
-
 // Weights run from 1 to the number of primary groups.
 constexpr std::size_t weightCount = primaryGroups.size() + 1;
 constexpr std::size_t groupCount = weightCount * weightCount;
+static_assert(groupCount <= 1 << 16, "a group number is kept in 16 bits");
 
-// The group of a line by its first two weights; the line's width makes sure
-// it has them.
-std::size_t groupOf(const ListValues& values)
+// The key of a line's first weights, character by character through the line.
+std::uint64_t keyOfLine(const ListValues& values)
 {
     LineWeights weights(values);
-    const std::size_t first = weights.next();
-    return first * weightCount + weights.next();
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < keyWeights; ++i)
+        key = key << 8 | weights.next();
+    return key;
+}
+
+// The key of a line's first weights. They lie in the place column, which is
+// wide enough for them: where the place is made of characters of one weight
+// each, the key is their weights and those of the spaces after them.
+static_assert(listColumns[0].width >= keyWeights);
+std::uint64_t keyOf(const ListValues& values)
+{
+    const std::string_view place = shownValue(listColumns[0], values[0]);
+    std::uint64_t key = 0;
+    std::size_t taken = 0;
+    for (; taken < keyWeights && taken < place.size(); ++taken) {
+        const PrimaryWeights& weights = primaryWeights(place[taken]);
+        if (weights.count != 1)
+            return keyOfLine(values);
+        key = key << 8 | weights.weights[0];
+    }
+    for (const std::uint8_t space = primaryWeights(' ').weights[0]; taken < keyWeights; ++taken)
+        key = key << 8 | space;
+    return key;
+}
+
+// The group of a line of this key by its first two weights; the line's
+// width makes sure it has them.
+std::size_t groupOf(std::uint64_t key)
+{
+    return std::size_t(key >> 56) * weightCount + std::size_t((key >> 48) & 0xFF);
+}
+
+// Appends a number of 7 bits a byte, the lowest first.
+void appendNumber(std::string& out, std::uint32_t number)
+{
+    while (number >= 0x80) {
+        out += static_cast<char>(0x80 | (number & 0x7F));
+        number >>= 7;
+    }
+    out += static_cast<char>(number);
 }
 
 }  // namespace
 
 // What the lines' order needs until the list is sorted.
 struct ResultIndexBuilder::Kept {
-    Blocks<RecordPlace> places;
-    Blocks<Entry> entries;
+    RecordPlaces places;
+    std::vector<Entry> entries;
+    std::vector<std::uint16_t> groups;  // of each entry's line by its first two weights
 
     // Each line's place name as its column cuts it, its length in front, and
-    // the number of its district and state after it.
+    // the number of its district and state after it, 7 bits a byte.
     std::vector<std::unique_ptr<char[]>> textBlocks;
     std::size_t textUsed = 0;  // of the last block
     static constexpr std::size_t textBlockSize = 1 << 16;
 
-    // The pairs of district (as its column cuts it) and state, numbered as met.
+    // The pairs of district (as its column cuts it) and state, numbered as
+    // met, and the numbers of the pairs met last, by a quick guess.
     std::unordered_map<std::string, std::uint32_t> pairNumbers;
     std::vector<std::pair<std::string, std::string>> pairs;
+    std::array<std::uint32_t, 256> recentPairs{};
     std::string pairKey;
+    std::string kept;
 
-    bool keep(const ListValues& values, std::uint32_t& at)
+    std::uint32_t pairNumber(std::string_view district, std::string_view state)
     {
-        const std::string_view place = values[0].substr(0, listColumns[0].cut);
-        const std::string_view district = values[1].substr(0, listColumns[1].cut);
-        const std::string_view state = values[2].substr(0, listColumns[2].cut);
+        const std::size_t guess = (district.size() * 31 + state.size() + (district.empty() ? 0 : district.back()) * 7
+                                   + (state.empty() ? 0 : state.front()))
+                                  & 0xFF;
+        const std::uint32_t recent = recentPairs[guess];
+        if (recent < pairs.size() && pairs[recent].first == district && pairs[recent].second == state)
+            return recent;
         pairKey.assign(1, static_cast<char>(district.size()));
         pairKey += district;
         pairKey += state;
         auto [pair, added] = pairNumbers.try_emplace(pairKey, static_cast<std::uint32_t>(pairs.size()));
         if (added)
             pairs.emplace_back(district, state);
+        recentPairs[guess] = pair->second;
+        return pair->second;
+    }
 
-        const std::size_t need = 1 + place.size() + sizeof(std::uint32_t);
-        if (textBlocks.empty() || textUsed + need > textBlockSize) {
+    bool keep(const ListValues& values, std::uint32_t& at)
+    {
+        const std::string_view place = values[0].substr(0, listColumns[0].cut);
+        const std::string_view district = values[1].substr(0, listColumns[1].cut);
+        const std::string_view state = values[2].substr(0, listColumns[2].cut);
+        // A place of characters of one weight each has as many weights as
+        // characters; the high bit of its length says when it has not.
+        const bool simple = std::all_of(place.begin(), place.end(), [](char c) { return primaryWeights(c).count == 1; });
+        kept.assign(1, static_cast<char>(place.size() | (simple ? 0 : 0x80)));
+        kept += place;
+        appendNumber(kept, pairNumber(district, state));
+        if (textBlocks.empty() || textUsed + kept.size() > textBlockSize) {
             textBlocks.push_back(std::make_unique_for_overwrite<char[]>(textBlockSize));
             textUsed = 0;
         }
         const std::uint64_t start = std::uint64_t(textBlocks.size() - 1) * textBlockSize + textUsed;
-        if (start + need > std::numeric_limits<std::uint32_t>::max())
+        if (start + kept.size() > std::numeric_limits<std::uint32_t>::max())
             return false;
         at = static_cast<std::uint32_t>(start);
-        char* out = textBlocks.back().get() + textUsed;
-        *out++ = static_cast<char>(place.size());
-        std::memcpy(out, place.data(), place.size());
-        std::memcpy(out + place.size(), &pair->second, sizeof(std::uint32_t));
-        textUsed += need;
+        std::memcpy(textBlocks.back().get() + textUsed, kept.data(), kept.size());
+        textUsed += kept.size();
         return true;
     }
 
-    ListValues values(std::uint32_t at) const
+    struct Line {
+        ListValues values;
+        std::uint32_t pair;
+        bool simple;  // every character of the place has one weight
+    };
+
+    Line line(std::uint32_t at) const
     {
         const char* in = textBlocks[at / textBlockSize].get() + at % textBlockSize;
-        const auto size = static_cast<unsigned char>(*in);
-        std::uint32_t pair;
-        std::memcpy(&pair, in + 1 + size, sizeof pair);
-        return {std::string_view(in + 1, size), pairs[pair].first, pairs[pair].second};
+        const auto length = static_cast<unsigned char>(*in);
+        const std::size_t size = length & 0x7F;
+        const std::string_view place(in + 1, size);
+        in += 1 + size;
+        std::uint32_t pair = 0;
+        for (unsigned shift = 0;; shift += 7) {
+            const auto byte = static_cast<unsigned char>(*in++);
+            pair |= std::uint32_t(byte & 0x7F) << shift;
+            if (byte < 0x80)
+                break;
+        }
+        return {{place, pairs[pair].first, pairs[pair].second}, pair, (length & 0x80) == 0};
+    }
+
+    // The rank of every pair by the rest of a line after its place column:
+    // by its primary weights alone, and in German order, equal for pairs the
+    // order finds equal. Two lines of the same place are ordered as their
+    // pairs are in German order; two lines of places of equal weights by
+    // the weights of their pairs first.
+    std::vector<std::uint32_t> primaryRanks;
+    std::vector<std::uint32_t> germanRanks;
+
+    void rankPairs(const TieBreak& tieBreak)
+    {
+        std::vector<std::string> rests(pairs.size());
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            formatListText(ListValues{std::string_view(), pairs[i].first, pairs[i].second}, rests[i]);
+        const auto rank = [&](auto compare) {
+            std::vector<std::uint32_t> byOrder(pairs.size());
+            std::iota(byOrder.begin(), byOrder.end(), 0u);
+            std::sort(byOrder.begin(), byOrder.end(),
+                      [&](std::uint32_t a, std::uint32_t b) { return compare(rests[a], rests[b]) < 0; });
+            std::vector<std::uint32_t> ranks(pairs.size(), 0);
+            std::uint32_t next = 0;
+            for (std::size_t i = 0; i < byOrder.size(); ++i) {
+                if (i > 0 && compare(rests[byOrder[i - 1]], rests[byOrder[i]]) != 0)
+                    ++next;
+                ranks[byOrder[i]] = next;
+            }
+            return ranks;
+        };
+        primaryRanks = rank([](const std::string& a, const std::string& b) { return comparePrimary(a, b); });
+        germanRanks = rank([&](const std::string& a, const std::string& b) { return compareGerman(a, b, tieBreak); });
     }
 };
 
-ResultIndexBuilder::ResultIndexBuilder(ListOrder order) : order_(order), kept_(std::make_unique<Kept>())
+bool RecordPlaces::push_back(const RecordPlace& place)
 {
+    if (place.offset < last_)
+        return false;
+    while ((place.offset >> 32) > wraps_.size())
+        wraps_.push_back(size());
+    last_ = place.offset;
+    offsets_.push_back(static_cast<std::uint32_t>(place.offset));
+    fingerprints_.push_back(place.fingerprint);
+    return true;
+}
+
+RecordPlace RecordPlaces::operator[](std::size_t i) const
+{
+    const auto high = std::uint64_t(std::upper_bound(wraps_.begin(), wraps_.end(), i) - wraps_.begin());
+    return {high << 32 | offsets_[i], fingerprints_[i]};
+}
+
+ResultIndexBuilder::ResultIndexBuilder(ListOrder order, std::size_t expectedMost)
+    : order_(order), kept_(std::make_unique<Kept>())
+{
+    // Room for the most lines there can be, up to a bound; pages of it never
+    // written take no memory, and the entries need not grow by copying.
+    if (order_ == ListOrder::German) {
+        kept_->entries.reserve(std::min(expectedMost, reservedMost));
+        kept_->groups.reserve(std::min(expectedMost, reservedMost));
+    }
 }
 
 ResultIndexBuilder::~ResultIndexBuilder() = default;
 
 bool ResultIndexBuilder::add(const RecordView& record, const RecordPlace& place)
 {
-    if (kept_->places.size() == std::numeric_limits<std::uint32_t>::max())
+    const std::size_t index = kept_->places.size();
+    if (index == std::numeric_limits<std::uint32_t>::max() || !kept_->places.push_back(place))
         return false;
     if (order_ == ListOrder::German) {
-        Entry entry{static_cast<std::uint32_t>(kept_->places.size()), 0};
-        if (!kept_->keep(listValues(record), entry.text))
+        const ListValues values = listValues(record);
+        Entry entry{static_cast<std::uint32_t>(index), 0};
+        if (!kept_->keep(values, entry.text))
             return false;
         kept_->entries.push_back(entry);
+        kept_->groups.push_back(static_cast<std::uint16_t>(groupOf(keyOf(values))));
     }
-    kept_->places.push_back(place);
     return true;
 }
 
 namespace {
 
+// The place column of a line, padded, in `out`.
+std::string_view placeColumn(std::string_view place, std::array<char, listColumns[0].width>& out)
+{
+    const std::string_view shown = shownValue(listColumns[0], place);
+    std::copy(shown.begin(), shown.end(), out.begin());
+    std::fill(out.begin() + std::ptrdiff_t(shown.size()), out.end(), ' ');
+    return {out.data(), out.size()};
+}
+
+// Orders a run of entries of equal keys, in file order, by their whole
+// lines, with the place column and the rest of the line apart: lines of
+// different weights in the place column go by them, the others by the ranks
+// of their districts and states; only lines equal in both are compared as
+// whole texts by the tie-break, and equal lines keep their file order.
+template <typename Lines> class RunSorter {
+public:
+    RunSorter(const Lines& lines, const TieBreak& tieBreak) : lines_(lines), tieBreak_(tieBreak) {}
+
+    void sort(Entry* begin, Entry* end)
+    {
+        const std::size_t count = std::size_t(end - begin);
+        rank_.resize(count);
+        std::iota(rank_.begin(), rank_.end(), std::size_t{0});
+        // The entries are in file order already: a stable sort keeps it
+        // for equal lines.
+        std::stable_sort(rank_.begin(), rank_.end(),
+                         [&](std::size_t a, std::size_t b) { return before(begin[a], begin[b]); });
+        sorted_.clear();
+        for (const std::size_t r : rank_)
+            sorted_.push_back(begin[r]);
+        std::copy(sorted_.begin(), sorted_.end(), begin);
+    }
+
+private:
+    bool before(const Entry& a, const Entry& b)
+    {
+        const typename Lines::Line x = lines_.line(a.text);
+        const typename Lines::Line y = lines_.line(b.text);
+        if (x.values[0] == y.values[0])
+            return lines_.germanRanks[x.pair] < lines_.germanRanks[y.pair];
+        // Place columns of as many weights as characters end together.
+        if (x.simple && y.simple) {
+            const int place = comparePrimary(placeColumn(x.values[0], columnX_), placeColumn(y.values[0], columnY_));
+            if (place != 0)
+                return place < 0;
+            const std::uint32_t rankX = lines_.primaryRanks[x.pair];
+            const std::uint32_t rankY = lines_.primaryRanks[y.pair];
+            if (rankX != rankY)
+                return rankX < rankY;
+        }
+        formatListText(x.values, textX_);
+        formatListText(y.values, textY_);
+        return compareGerman(textX_, textY_, tieBreak_) < 0;
+    }
+
+    const Lines& lines_;
+    const TieBreak& tieBreak_;
+    std::array<char, listColumns[0].width> columnX_{};
+    std::array<char, listColumns[0].width> columnY_{};
+    std::string textX_;
+    std::string textY_;
+    std::vector<std::size_t> rank_;
+    std::vector<Entry> sorted_;
+};
+
 // Sorts the entries: grouped by their lines' first two weights, then each
 // group by one of a few threads. False when `keepGoing` stopped it.
-template <typename Values>
-bool sortEntries(std::vector<Entry>& entries, const Values& valuesOf, const TieBreak& tieBreak,
-                 const std::function<bool()>& keepGoing)
+template <typename Lines>
+bool sortEntries(std::vector<Entry>& entries, std::vector<std::uint16_t>& groups, const Lines& lines,
+                 const TieBreak& tieBreak, const std::function<bool()>& keepGoing)
 {
     // Each group's bounds, then the entries moved into their groups in place.
     std::vector<std::uint32_t> bounds(groupCount + 1, 0);
-    for (const Entry& entry : entries)
-        ++bounds[groupOf(valuesOf(entry.text)) + 1];
+    for (const std::uint16_t group : groups)
+        ++bounds[group + 1u];
     for (std::size_t i = 1; i < bounds.size(); ++i)
         bounds[i] += bounds[i - 1];
     {
         std::vector<std::uint32_t> next(bounds.begin(), bounds.end() - 1);
         for (std::size_t group = 0; group < groupCount; ++group) {
             while (next[group] < bounds[group + 1]) {
-                Entry& entry = entries[next[group]];
-                const std::size_t home = groupOf(valuesOf(entry.text));
-                if (home == group)
+                const std::size_t at = next[group];
+                const std::size_t home = groups[at];
+                if (home == group) {
                     ++next[group];
-                else
-                    std::swap(entry, entries[next[home]++]);
+                } else {
+                    std::swap(entries[at], entries[next[home]]);
+                    std::swap(groups[at], groups[next[home]++]);
+                }
             }
         }
     }
+    groups = {};
 
     std::atomic<bool> stopped{false};
     std::atomic<std::size_t> nextGroup{0};
     auto work = [&] {
-        std::string lineA;
-        std::string lineB;
-        const auto before = [&](const Entry& a, const Entry& b) {
-            const ListValues va = valuesOf(a.text);
-            const ListValues vb = valuesOf(b.text);
-            if (const int primary = comparePrimaryLines(va, vb); primary != 0)
-                return primary < 0;
-            formatListText(va, lineA);
-            formatListText(vb, lineB);
-            if (lineA != lineB) {
-                if (const int tie = tieBreak.compare(lineA, lineB); tie != 0)
-                    return tie < 0;
-            }
-            return a.index < b.index;
-        };
+        RunSorter<Lines> runs(lines, tieBreak);
+        // The group's entries with their keys, made once for the group.
+        std::vector<std::pair<std::uint64_t, Entry>> keyed;
         for (std::size_t group = nextGroup++; group < groupCount && !stopped; group = nextGroup++) {
-            if (bounds[group + 1] - bounds[group] > 1)
-                std::sort(entries.begin() + std::ptrdiff_t(bounds[group]),
-                          entries.begin() + std::ptrdiff_t(bounds[group + 1]), before);
             if (group % 256 == 0 && keepGoing && !keepGoing())
                 stopped = true;
+            Entry* const begin = entries.data() + bounds[group];
+            Entry* const end = entries.data() + bounds[group + 1];
+            if (end - begin < 2)
+                continue;
+            keyed.clear();
+            for (const Entry* e = begin; e != end; ++e)
+                keyed.emplace_back(keyOf(lines.line(e->text).values), *e);
+            std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+                return a.first != b.first ? a.first < b.first : a.second.index < b.second.index;
+            });
+            for (std::size_t i = 0; i < keyed.size(); ++i)
+                begin[i] = keyed[i].second;
+            for (std::size_t from = 0; from < keyed.size();) {
+                std::size_t to = from + 1;
+                while (to < keyed.size() && keyed[to].first == keyed[from].first)
+                    ++to;
+                if (to - from > 1)
+                    runs.sort(begin + from, begin + to);
+                from = to;
+            }
         }
     };
     const unsigned helpers =
@@ -300,19 +455,22 @@ std::optional<ResultIndex> ResultIndexBuilder::finish(const TieBreak& tieBreak, 
     const std::unique_ptr<Kept> kept = std::exchange(kept_, std::make_unique<Kept>());
     ResultIndex index;
     if (order_ == ListOrder::German) {
-        std::vector<Entry> entries = kept->entries.release();
-        const Kept& texts = *kept;
-        if (!sortEntries(entries, [&texts](std::uint32_t at) { return texts.values(at); }, tieBreak, keepGoing))
+        std::vector<Entry>& entries = kept->entries;
+        kept->rankPairs(tieBreak);
+        if (!sortEntries(entries, kept->groups, *kept, tieBreak, keepGoing))
             return std::nullopt;
         kept->textBlocks.clear();
         kept->textBlocks.shrink_to_fit();
         kept->pairNumbers = {};
         kept->pairs = {};
+        kept->primaryRanks = {};
+        kept->germanRanks = {};
         index.order.reserve(entries.size());
         for (const Entry& entry : entries)
             index.order.push_back(entry.index);
+        entries = {};
     }
-    index.places = kept->places.release();
+    index.places = std::move(kept->places);
     return index;
 }
 

@@ -12,10 +12,50 @@
 
 namespace ortelan {
 
+// Items in blocks of a fixed size: growing never copies them and never
+// holds room for many more than there are.
+template <typename T> class Blocks {
+public:
+    static constexpr std::size_t blockSize = 4096;
+
+    void push_back(const T& item)
+    {
+        if (size_ % blockSize == 0)
+            blocks_.push_back(std::make_unique_for_overwrite<T[]>(blockSize));
+        blocks_.back()[size_ % blockSize] = item;
+        ++size_;
+    }
+    const T& operator[](std::size_t i) const { return blocks_[i / blockSize][i % blockSize]; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+private:
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::size_t size_ = 0;
+};
+
+// The places of the records of a file, in file order, in 12 bytes each:
+// the offsets only grow, so each is kept in 32 bits beside the numbers of
+// the records where they pass another 4 GiB.
+class RecordPlaces {
+public:
+    // Adds the place of the next record; false when it lies before the last one.
+    bool push_back(const RecordPlace& place);
+    RecordPlace operator[](std::size_t i) const;
+    std::size_t size() const { return fingerprints_.size(); }
+    bool empty() const { return fingerprints_.empty(); }
+
+private:
+    Blocks<std::uint32_t> offsets_;  // the low 32 bits
+    Blocks<std::uint64_t> fingerprints_;
+    std::vector<std::size_t> wraps_;  // the first record of each further 4 GiB
+    std::uint64_t last_ = 0;
+};
+
 // The list of a result file, made while the search writes the file: where
 // each record stands in it, and the order of the list's rows.
 struct ResultIndex {
-    std::vector<RecordPlace> places;    // of every record, in file order
+    RecordPlaces places;                // of every record, in file order
     std::vector<std::uint32_t> order;   // the file index of each row, top to bottom; empty: file order
 
     std::size_t size() const { return places.size(); }
@@ -35,13 +75,15 @@ enum class ListOrder { German, File };
 // the file.
 class ResultIndexBuilder {
 public:
-    explicit ResultIndexBuilder(ListOrder order);
+    // A builder for a file of at most `expectedMost` records, as far as is known.
+    explicit ResultIndexBuilder(ListOrder order, std::size_t expectedMost = 0);
     ~ResultIndexBuilder();
     ResultIndexBuilder(const ResultIndexBuilder&) = delete;
     ResultIndexBuilder& operator=(const ResultIndexBuilder&) = delete;
 
     // Takes the next record of the file, written at `place`. False when the
-    // list can take no more (more than 4 billion lines or 4 GB of place names).
+    // list can take no more (more than 4 billion lines or 4 GB of place
+    // names), or the place lies before the last one.
     bool add(const RecordView& record, const RecordPlace& place);
 
     // Sorts the lines and hands over the index; the builder is empty then. `keepGoing` is asked now and then,
@@ -49,6 +91,9 @@ public:
     std::optional<ResultIndex> finish(const TieBreak& tieBreak, const std::function<bool()>& keepGoing = {});
 
 private:
+    // The most lines room is made for at the start (8 bytes each).
+    static constexpr std::size_t reservedMost = std::size_t(1) << 22;
+
     struct Kept;
     ListOrder order_;
     std::unique_ptr<Kept> kept_;

@@ -106,8 +106,9 @@ Outcome copyIfAbsent(const fs::path& source, const fs::path& target, std::span<c
     if (!outcome.ok())
         return outcome;
     outcome = out.commit(AtomicFile::Commit::KeepExisting, AtomicFile::Sync::OnDisk, steps);
-    // What appeared under the name meanwhile stays, and is as good as the copy.
-    if (outcome.cause == Cause::Exists)
+    // What appeared under the name meanwhile (a second start's copy, say)
+    // stays, and is as good as this one.
+    if (!outcome.ok() && (outcome.cause == Cause::Exists || present(target)))
         return Outcome::success();
     return outcome;
 }

@@ -1,5 +1,7 @@
 #include "register/record_view.h"
 
+#include "register/register_writer.h"
+
 #include <cstring>
 #include <string>
 
@@ -46,30 +48,37 @@ ParishRecord RecordView::toRecord() const
     return record;
 }
 
-std::uint64_t fingerprint(const RecordView& record)
+std::uint64_t lineFingerprint(std::string_view line)
 {
-    // Eight bytes at a time, each field followed by its length, so that
-    // moving a character from one field to the next changes the result.
+    // Eight bytes at a time, and the length.
     constexpr std::uint64_t prime = 0x9E3779B97F4A7C15ull;
     std::uint64_t hash = 0xCBF29CE484222325ull;
     auto mix = [&hash](std::uint64_t word) {
         hash = (hash ^ word) * prime;
         hash ^= hash >> 29;
     };
-    for (const std::string_view value : record.fields()) {
-        std::size_t i = 0;
-        for (; i + 8 <= value.size(); i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, value.data() + i, 8);
-            mix(word);
-        }
-        std::uint64_t tail = 0;
-        for (std::size_t k = 0; i + k < value.size(); ++k)
-            tail |= static_cast<std::uint64_t>(static_cast<unsigned char>(value[i + k])) << (8 * k);
-        mix(tail);
-        mix(value.size());
+    std::size_t i = 0;
+    for (; i + 8 <= line.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, line.data() + i, 8);
+        mix(word);
     }
+    std::uint64_t tail = 0;
+    for (std::size_t k = 0; i + k < line.size(); ++k)
+        tail |= static_cast<std::uint64_t>(static_cast<unsigned char>(line[i + k])) << (8 * k);
+    mix(tail);
+    mix(line.size());
     return hash;
+}
+
+std::uint64_t fingerprint(const RecordView& record)
+{
+    if (!record.line().empty())
+        return lineFingerprint(record.line());
+    thread_local std::string line;
+    line.clear();
+    appendRecordLine(line, record);
+    return lineFingerprint(line);
 }
 
 }  // namespace ortelan

@@ -61,8 +61,12 @@ static_assert(fieldIndex(&ParishRecord::place) == 0 && fieldIndex(&ParishRecord:
                   && fieldIndex(&ParishRecord::state) == 2,
               "a record view's head is the first fields of the file");
 
-// A stable 64-bit fingerprint of all 13 fields, used to recognise a record again.
+// A stable 64-bit fingerprint of all 13 fields, used to recognise a record
+// again: that of the line the writer writes for the record.
 std::uint64_t fingerprint(const RecordView& record);
+
+// The fingerprint of a record from the line the writer writes for it.
+std::uint64_t lineFingerprint(std::string_view line);
 
 // Where a record stands in a file and what it holds: enough to find it again
 // and to notice when the file no longer holds it there.

@@ -17,7 +17,7 @@ void appendRecordLine(std::string& out, const RecordView& record)
         return;
     }
     const auto fields = record.fields();
-    std::size_t length = ParishRecord::fieldCount * 3 + 1;  // quotes, commas, CR LF
+    std::size_t length = shortestRecordLine;  // quotes, commas, CR LF
     for (const std::string_view value : fields)
         length += value.size();
     const std::size_t start = out.size();
@@ -62,17 +62,24 @@ void RegisterWriter::createInMemory(std::string& target)
 
 bool RegisterWriter::writeRecord(const RecordView& record, RecordPlace& written)
 {
-    written = {size_, fingerprint(record)};
-    return writeRecord(record);
+    return append(record, &written);
 }
 
 bool RegisterWriter::writeRecord(const RecordView& record)
+{
+    return append(record, nullptr);
+}
+
+bool RegisterWriter::append(const RecordView& record, RecordPlace* written)
 {
     if (failed_ || (!file_.isOpen() && !memory_))
         return false;
     const std::size_t before = buffer_.size();
     appendRecordLine(buffer_, record);
-    size_ += buffer_.size() - before;
+    const std::string_view line = std::string_view(buffer_).substr(before);
+    if (written)
+        *written = {size_, lineFingerprint(line)};
+    size_ += line.size();
     if (buffer_.size() >= flushThreshold)
         flushBuffer();
     return !failed_;

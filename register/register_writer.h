@@ -52,6 +52,7 @@ public:
     void discard();
 
 private:
+    bool append(const RecordView& record, RecordPlace* written);
     bool flushBuffer();
 
     AtomicFile file_;
@@ -60,6 +61,10 @@ private:
     std::uint64_t size_ = 0;  // of everything written since create(), buffered or not
     bool failed_ = false;
 };
+
+// The length of the shortest line the writer writes: 13 empty quoted fields
+// and CR LF.
+inline constexpr std::size_t shortestRecordLine = ParishRecord::fieldCount * 3 + 1;
 
 // Appends the line the writer writes for a record, CR LF included.
 void appendRecordLine(std::string& out, const RecordView& record);

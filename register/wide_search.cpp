@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifdef ORTELAN_AVX2
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #include <immintrin.h>
+#define ORTELAN_AVX2 1
 #endif
 
 namespace ortelan {
@@ -146,19 +147,60 @@ struct Marks {
     std::uint64_t hits = 0;        // the text may begin here (its first and last character are there)
 };
 
+// The portable marks look at eight bytes at a time as one word, each byte's
+// flag in its bit 7, and gather the eight flags into eight bits.
+constexpr std::uint64_t lowSevenBits = 0x7F7F7F7F7F7F7F7Fu;
+
+// The word of the eight bytes from p, the first byte lowest.
+std::uint64_t littleWordAt(const char* p)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        return wordAt(p);
+    } else {
+        std::uint64_t word = 0;
+        for (int i = 0; i < 8; ++i)
+            word |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+        return word;
+    }
+}
+
+std::uint64_t eachByte(char c)
+{
+    return 0x0101010101010101u * static_cast<unsigned char>(c);
+}
+
+// Bit 7 set in each byte of the word that is c, and no other bit.
+std::uint64_t bytesEqual(std::uint64_t word, char c)
+{
+    const std::uint64_t x = word ^ eachByte(c);
+    return ~(((x & lowSevenBits) + lowSevenBits) | x | lowSevenBits);
+}
+
+// The flags of the eight bytes as bits 0 to 7, the first byte's lowest.
+std::uint64_t gathered(std::uint64_t flags)
+{
+    return ((flags >> 7) * 0x0102040810204080u) >> 56;
+}
+
 template <bool looking> Marks marksPortable(const char* p, const Needle& needle)
 {
     Marks m;
-    for (int i = 0; i < 64; ++i) {
-        const bool quote = p[i] == '"';
-        m.quotes |= std::uint64_t{quote} << i;
-        m.separators |= std::uint64_t{quote && p[i + 1] == ',' && p[i + 2] == '"'} << i;
-        m.closes |= std::uint64_t{quote && (p[i + 1] == '\r' || p[i + 1] == '\n')} << i;
+    for (int k = 0; k < 8; ++k) {
+        const char* b = p + 8 * k;
+        const int shift = 8 * k;
+        const std::uint64_t here = littleWordAt(b);
+        const std::uint64_t next = littleWordAt(b + 1);
+        const std::uint64_t nextButOne = littleWordAt(b + 2);
+        const std::uint64_t quotes = bytesEqual(here, '"');
+        m.quotes |= gathered(quotes) << shift;
+        m.separators |= gathered(quotes & bytesEqual(next, ',') & bytesEqual(nextButOne, '"')) << shift;
+        m.closes |= gathered(quotes & (bytesEqual(next, '\r') | bytesEqual(next, '\n'))) << shift;
         if constexpr (looking) {
-            m.lineEnds |= std::uint64_t{p[i] == '\r' || p[i] == '\n'} << i;
-            m.hits |= std::uint64_t{static_cast<char>(p[i] | needle.firstFold) == needle.first
-                                    && static_cast<char>(p[i + needle.size - 1] | needle.lastFold) == needle.last}
-                      << i;
+            m.lineEnds |= gathered(bytesEqual(here, '\r') | bytesEqual(here, '\n')) << shift;
+            const std::uint64_t tail = littleWordAt(b + needle.size - 1);
+            m.hits |= gathered(bytesEqual(here | eachByte(needle.firstFold), needle.first)
+                               & bytesEqual(tail | eachByte(needle.lastFold), needle.last))
+                      << shift;
         }
     }
     return m;
@@ -369,17 +411,15 @@ constexpr WideSearch wideLevel{
 };
 #endif
 
+#ifdef ORTELAN_AVX2
 // The one check of the processor.
 bool processorHasWide()
 {
-#ifdef ORTELAN_AVX2
     static const bool has =
         __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
     return has;
-#else
-    return false;
-#endif
 }
+#endif
 
 }  // namespace
 

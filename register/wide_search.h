@@ -9,9 +9,6 @@
 #include <emmintrin.h>
 #define ORTELAN_SSE2 1
 #endif
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-#define ORTELAN_AVX2 1
-#endif
 
 namespace ortelan {
 

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QThreadStorage>
 
 QCollator CollatorTieBreak::collator()
 {
@@ -16,6 +17,11 @@ QCollator CollatorTieBreak::collator()
 
 int CollatorTieBreak::compare(std::string_view a, std::string_view b) const
 {
-    thread_local const QCollator ownCollator = collator();
-    return ownCollator.compare(fromCp1252(a), fromCp1252(b));
+    // Qt's storage for each thread, not thread_local: a thread_local with a
+    // destructor corrupts the heap in the static MinGW build for Windows,
+    // which then crashed at the first tie.
+    static QThreadStorage<QCollator> collators;
+    if (!collators.hasLocalData())
+        collators.setLocalData(collator());
+    return collators.localData().compare(fromCp1252(a), fromCp1252(b));
 }

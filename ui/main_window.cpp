@@ -174,8 +174,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // The close box ends the program as "Programm Beenden" does. A running
+    // search is stopped and waited for: a stopped search leaves no result file.
     search.reset();
+    deleteResultFile(folder);
     QWidget::closeEvent(event);
+    if (exitHook)
+        exitHook();
 }
 
 void MainWindow::startUp()
@@ -213,7 +218,9 @@ void MainWindow::endSearch()
     SearchOutcome outcome = ended->takeOutcome();
     const RunningSearch::Purpose purpose = ended->purpose();
     const SearchQuery query = ended->query();
-    // Its finished() is still being delivered.
+    // Its finished() is still being delivered; the window deletes it if it
+    // goes first.
+    ended->setParent(this);
     ended.release()->deleteLater();
 
     if (purpose == RunningSearch::Purpose::Search)
@@ -232,10 +239,13 @@ void MainWindow::showSearchOutcome(SearchOutcome& outcome, const SearchQuery& qu
     }
     hitCount = outcome.run.hitCount;
     if (hitCount == 0) {
-        showMessage(text::qt(text::noMatchTitle), text::messageLines(text::qt(text::noMatch)));
         // The list stays empty, as designed; the places spelled similarly
         // follow once the box is closed.
-        findSimilarPlaces(query);
+        messages->showThen(this, text::qt(text::noMatchTitle), text::messageLines(text::qt(text::noMatch)),
+                           [this, query] {
+                               if (!searching())
+                                   findSimilarPlaces(query);
+                           });
         return;
     }
     if (!showListing(outcome))

@@ -92,8 +92,8 @@ protected:
     // Enter on a focused button presses it; arrow keys and clicks in the list
     // decide where a pick leaves the focus.
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Closing the window during a search stops the search and waits for it;
-    // a stopped search leaves no result file.
+    // The close box ends the program like "Programm Beenden": a running
+    // search is stopped and waited for, the result file deleted.
     void closeEvent(QCloseEvent* event) override;
 
 private:

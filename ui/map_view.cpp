@@ -71,7 +71,7 @@ MapView::MapView(const MapData& map, QWidget* parent) : QWidget(parent), map_(ma
 void MapView::setDots(std::vector<MapDot> dots)
 {
     dots_ = std::move(dots);
-    focused_ = hasFocus() && !dots_.empty() ? 0 : -1;
+    focused_ = -1;
     update();
 }
 
@@ -257,8 +257,11 @@ void MapView::keyPressEvent(QKeyEvent* event)
 
 void MapView::focusInEvent(QFocusEvent* event)
 {
-    if (!dots_.empty() && focused_ < 0)
-        setFocusedDot(event->reason() == Qt::BacktabFocusReason ? int(dots_.size()) - 1 : 0);
+    // Reached with the keyboard, the first (or with Shift+Tab the last) dot takes the focus.
+    if (!dots_.empty() && focused_ < 0 && event->reason() == Qt::TabFocusReason)
+        setFocusedDot(0);
+    else if (!dots_.empty() && focused_ < 0 && event->reason() == Qt::BacktabFocusReason)
+        setFocusedDot(int(dots_.size()) - 1);
     QWidget::focusInEvent(event);
 }
 

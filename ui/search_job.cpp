@@ -1,6 +1,7 @@
 #include "ui/search_job.h"
 
 #include "register/register_files.h"
+#include "register/register_writer.h"
 #include "ui/german_order.h"
 
 #include <optional>
@@ -24,7 +25,11 @@ SearchJob::SearchJob(ResultSearch search, std::filesystem::path folder, ListOrde
 
 void SearchJob::run()
 {
-    ResultIndexBuilder builder(order_);
+    // The result file holds at most as many records as the database has
+    // room for, each in a line at least this long.
+    std::error_code unknown;
+    const std::uintmax_t databaseBytes = std::filesystem::file_size(databasePath(folder_), unknown);
+    ResultIndexBuilder builder(order_, unknown ? 0 : std::size_t(databaseBytes / shortestRecordLine + 1));
     outcome_.run = search_(
         [this](std::uint64_t read, std::uint64_t total) {
             bytesRead_ = read;

@@ -217,6 +217,14 @@ inline constexpr const char* copyFailed =
     "Bitte beheben Sie die unten genannte Ursache und starten Sie das Programm noch "
     "einmal, oder legen Sie selbst eine Datenbank %2 in diesen Ordner.";
 
+// --- A second start in a folder where the program already runs.
+inline constexpr const char* folderInUseTitle = "Ortelan läuft schon";
+// %1 the folder.
+inline constexpr const char* folderInUse =
+    "Ortelan ist in diesem Ordner schon geöffnet:\n%1\n"
+    "Bitte arbeiten Sie in dem Fenster weiter, das schon offen ist. Zwei Fenster in einem Ordner "
+    "würden einander die Ergebnisliste überschreiben; dieses zweite wird daher nicht geöffnet.";
+
 // --- The command line, answered on the console before the window opens.
 // %1 the database's file name.
 inline constexpr const char* commandLineHelp =

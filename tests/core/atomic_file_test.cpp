@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -283,34 +286,79 @@ TEST(FileIdentity, isTheFilesNotTheNames)
 }
 
 #ifdef __linux__
-// A second mount of the folder (a bind mount), in a mount namespace of a
-// child process of its own so that the system's mounts stay as they are.
-// Needs the right to make one, which root has; else the test is skipped.
+// Runs `body` in a child process with a mount namespace of its own, so that
+// what it mounts leaves the system's mounts as they are, and gives its exit
+// status; 77 where the system does not let it make one (root may).
+int inOwnMountNamespace(const std::function<int()>& body)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            _exit(77);
+        _exit(body());
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A second mount of the folder (a bind mount) reaches the same file.
 TEST(FileIdentity, isTheSameThroughASecondMountOfTheFolder)
 {
     TestFolder folder;
     folder.write("datenbank.txt", oldBytes);
     fs::create_directory(folder.path() / "zweiter Weg");
-    const fs::path first = folder.path() / "datenbank.txt";
     const fs::path second = folder.path() / "zweiter Weg" / "datenbank.txt";
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || mount(folder.path().c_str(), (folder.path() / "zweiter Weg").c_str(), nullptr, MS_BIND, nullptr) != 0)
-            _exit(77);
-        const auto a = fileIdentity(first);
-        const auto b = fileIdentity(second);
-        _exit(a && b && *a == *b ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
-        GTEST_SKIP() << "no right to make a mount namespace here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the two ways to the database gave two identities";
+    const int status = inOwnMountNamespace([&] {
+        if (mount(folder.path().c_str(), (folder.path() / "zweiter Weg").c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return 77;
+        const auto first = fileIdentity(folder.path() / "datenbank.txt");
+        return first && first == fileIdentity(second) ? 0 : 1;
+    });
+    if (status == 77)
+        GTEST_SKIP() << "no right to mount here";
+    EXPECT_EQ(status, 0) << "the two ways to the database gave two identities";
     EXPECT_FALSE(fs::exists(second));
+}
+
+// A disk that is really full (a small memory file system) fails the commit
+// as a full disk, either way of it, and leaves the name as it was.
+TEST(AtomicFile, aReallyFullDiskIsToldAsSuch)
+{
+    TestFolder folder;
+    fs::create_directory(folder.path() / "voll");
+    const fs::path full = folder.path() / "voll";
+
+    const int status = inOwnMountNamespace([&] {
+        if (mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") != 0)
+            return 77;
+        {
+            std::ofstream(full / "ziel.txt", std::ios::binary) << oldBytes;
+        }
+        for (const Commit how : {Commit::Replace, Commit::KeepExisting}) {
+            for (const fs::path& target : {full / "ziel.txt", full / "neu.txt"}) {
+                AtomicFile file;
+                if (!file.create(target, Problem::FileNotWritable).ok())
+                    return 2;
+                file.write(std::string(256 * 1024, 'x'));
+                const Outcome outcome = file.commit(how, Sync::OnDisk);
+                if (outcome.problem != Problem::FileNotWritable || outcome.cause != Cause::NoSpace)
+                    return 3;
+                if (namesIn(full) != std::vector<std::string>{"ziel.txt"})
+                    return 4;
+            }
+        }
+        std::ifstream in(full / "ziel.txt", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {}) == oldBytes ? 0 : 5;
+    });
+    if (status == 77)
+        GTEST_SKIP() << "no right to mount here";
+    // 2: not created, 3: not told as a full disk, 4: a file left or gone, 5: the old file changed.
+    EXPECT_EQ(status, 0);
 }
 #endif
 

@@ -116,7 +116,7 @@ TEST(ListOrder, agreesWithASortOfTheLineTexts)
 {
     TestFolder folder;
     std::mt19937 random(1784);
-    const std::string_view alphabet = "aAbBoOsSuU \xE4\xC4\xF6\xD6\xFC\xDC\xDF-.19";
+    const std::string_view alphabet = "aAbBoOsSuU \xE4\xC4\xF6\xD6\xFC\xDC\xDF\xAD\xBC-.19";
     std::vector<ParishRecord> records;
     for (int i = 0; i < 20000; ++i) {
         records.push_back(recordOf({randomText(random, alphabet, 0, 30), randomText(random, alphabet, 0, 24),

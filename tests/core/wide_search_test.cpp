@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -112,13 +113,18 @@ INSTANTIATE_TEST_SUITE_P(Bytes, WideSearchPlacements, testing::ValuesIn(placemen
 // hits over lines of the register format and pieces of them.
 TEST(WideSearch, everyLevelMarksTheSameLines)
 {
-    const char* pieces[] = {"\"", "\",\"", ",", "\r\n", "\n", "\r", "Steyr", "ey", "EY", " ", "\xD6", "x"};
+    // With the bytes that differ from a quote, a comma or a line end in bit 7
+    // alone (¢, ¬, Š and 0x8D) or in bit 0 ('#', '-'), which a word-wide
+    // compare that forgets a bit or borrows from the byte before takes for
+    // them.
+    const char* pieces[] = {"\"",   "\",\"", ",",    "\r\n", "\n",   "\r",   "Steyr", "ey", "EY", " ",
+                            "\xD6", "x",     "\xA2", "\xAC", "\x8A", "\x8D", "\xE5y", "#",  "-"};
     std::mt19937 random(5);
     const Needle needle{'e', 0x20, 'y', 0x20, 2};
     for (int round = 0; round < 400; ++round) {
         std::string bytes;
         for (int n = static_cast<int>(random() % 120); n > 0; --n)
-            bytes += pieces[random() % 12];
+            bytes += pieces[random() % std::size(pieces)];
         const std::size_t words = bytes.size() / 64 + 4;
         std::vector<std::vector<std::uint64_t>> first;
         for (const Instructions level : allLevels) {

@@ -38,6 +38,14 @@ void writeFile(const fs::path& file, const std::string& bytes)
         qFatal("cannot write %s", file.string().c_str());
 }
 
+// A path as text with forward slashes and nothing left to simplify, so that
+// paths compare equal whatever separators Windows gave them.
+QString pathText(const fs::path& path)
+{
+    const std::u16string text = path.lexically_normal().generic_u16string();
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
 }  // namespace
 
 class TestDataFolder : public QObject {
@@ -167,10 +175,17 @@ void TestDataFolder::systemPlaces()
     if (commandLine == QLatin1String("-"))
         QVERIFY(!places.commandLine);
     else
-        QCOMPARE(QString::fromStdString(places.commandLine.value_or("-").string()), commandLine);
-    QCOMPARE(QString::fromStdString(places.workingDirectory.string()), QDir::currentPath());
-    QCOMPARE(QString::fromStdString(places.userData.string()),
-             (belowDataHome ? xdg.path() : home.path()) + QLatin1Char('/') + userData);
+        QCOMPARE(pathText(places.commandLine.value_or("-")), commandLine);
+    QCOMPARE(pathText(places.workingDirectory), pathText(fsPath(QDir::currentPath())));
+#ifdef Q_OS_WIN
+    // Windows knows no XDG folders: the data folder is %LOCALAPPDATA%\Ortelan.
+    Q_UNUSED(belowDataHome);
+    Q_UNUSED(userData);
+    const QString expectedUserData = qEnvironmentVariable("LOCALAPPDATA") + QStringLiteral("/Ortelan");
+#else
+    const QString expectedUserData = (belowDataHome ? xdg.path() : home.path()) + QLatin1Char('/') + userData;
+#endif
+    QCOMPARE(pathText(places.userData), pathText(fsPath(expectedUserData)));
 }
 
 void TestDataFolder::installedDatabase_data()
@@ -180,10 +195,17 @@ void TestDataFolder::installedDatabase_data()
     QTest::addColumn<QStringList>("databases");
     QTest::addColumn<QString>("found");
 
-    QTest::newRow("installed in share/ortelan") << QStringList{QStringLiteral("share/ortelan")} << "share/ortelan";
+#ifdef Q_OS_WIN
+    // The Windows installer puts the database beside the program.
+    const QString installed = QStringLiteral("bin");
+    QTest::newRow("share/ortelan is not looked at") << QStringList{QStringLiteral("share/ortelan")} << "";
+#else
+    const QString installed = QStringLiteral("share/ortelan");
+#endif
+    QTest::newRow("installed") << QStringList{installed} << installed;
     QTest::newRow("beside the program, as in a build folder") << QStringList{QStringLiteral("bin")} << "bin";
     QTest::newRow("the installed one first")
-        << QStringList{QStringLiteral("bin"), QStringLiteral("share/ortelan")} << "share/ortelan";
+        << QStringList{QStringLiteral("bin"), QStringLiteral("share/ortelan")} << installed;
     QTest::newRow("none") << QStringList{} << "";
     QTest::newRow("not in the working directory's data") << QStringList{QStringLiteral("data")} << "";
 }
@@ -205,10 +227,9 @@ void TestDataFolder::installedDatabase()
     const fs::path database = installedDemoDatabase(dir.path() + QStringLiteral("/bin"));
 
     if (found.isEmpty())
-        QCOMPARE(QString::fromStdString(database.string()), QString());
+        QCOMPARE(pathText(database), QString());
     else
-        QCOMPARE(QString::fromStdString(database.string()),
-                 QString::fromStdString((root / found.toStdString() / "velbrin-gesamt.txt").string()));
+        QCOMPARE(pathText(database), pathText(root / found.toStdString() / "velbrin-gesamt.txt"));
 }
 
 QTEST_MAIN(TestDataFolder)

@@ -276,6 +276,9 @@ void TestFailures::resultNameTaken()
 // next search works.
 void TestFailures::workingFolderDeletedAndMadeAgain()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows does not delete a folder that a program works in");
+#endif
     QTemporaryDir parent;
     QVERIFY(parent.isValid());
     const QString folder = parent.filePath(QStringLiteral("Ahnen"));

@@ -84,7 +84,7 @@ private slots:
     void startUpDeletesStaleResultFile();
     void exitDeletesResultFile_data();
     void exitDeletesResultFile();
-    void closingKeepsResultFile();
+    void closingEndsTheProgramLikeTheExitButton();
 };
 
 void TestMainWindow::roadOfOneRequest()
@@ -169,6 +169,8 @@ void TestMainWindow::listIsInGermanDictionaryOrder()
     QCOMPARE(shown.size(), places.size());
     for (int i = 0; i < shown.size(); ++i)
         QCOMPARE(shown[i].mid(3, 27).trimmed(), places[i].section(QLatin1Char('|'), 0, 0).left(25));
+    if (!collatorIsIcu())
+        return;  // without ICU QCollator passes over hyphens; the list follows its table
     QCollator german{QLocale(QLocale::German, QLocale::Austria)};
     for (int i = 1; i < shown.size(); ++i)
         QVERIFY2(german.compare(shown[i - 1], shown[i]) < 0, qPrintable(shown[i - 1] + " / " + shown[i]));
@@ -754,7 +756,8 @@ void TestMainWindow::closingDuringASearchStopsIt()
     QVERIFY2(stopping.elapsed() < 5000, "the search did not stop");
     QVERIFY(!QFile::exists(f.file("ergebdat.txt")));
     QVERIFY(f.messages.messages.isEmpty());
-    QCOMPARE(f.exits, 0);
+    // The close box ends the program; the window's end alone does not.
+    QCOMPARE(f.exits, destroy ? 0 : 1);
 }
 
 void TestMainWindow::focusAfterASearch_data()
@@ -834,7 +837,9 @@ void TestMainWindow::exitDeletesResultFile()
     QVERIFY(f.messages.messages.isEmpty());
 }
 
-void TestMainWindow::closingKeepsResultFile()
+// The close box ends the program like "Programm Beenden": the result file
+// is deleted, the database stays.
+void TestMainWindow::closingEndsTheProgramLikeTheExitButton()
 {
     WindowFixture f;
     search(f, "marienki");
@@ -842,8 +847,9 @@ void TestMainWindow::closingKeepsResultFile()
 
     QVERIFY(f.window->close());
 
-    QVERIFY(QFile::exists(f.file("ergebdat.txt")));
-    QCOMPARE(f.exits, 0);
+    QVERIFY(!QFile::exists(f.file("ergebdat.txt")));
+    QVERIFY(QFile::exists(f.file("velbrin-gesamt.txt")));
+    QCOMPARE(f.exits, 1);
 }
 
 QTEST_MAIN(TestMainWindow)

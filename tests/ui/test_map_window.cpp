@@ -233,16 +233,24 @@ void TestMapWindow::tabGoesFromDotToDotAndEnterPicks()
     MapView& view = map->view();
     QVERIFY(view.dots().size() > 2);
     QApplication::setActiveWindow(map);
-    view.setFocus(Qt::TabFocusReason);
+    view.setFocus(Qt::OtherFocusReason);
+    // Focused otherwise than by the keyboard, no dot is reached yet.
+    QCOMPARE(view.focusedDot(), -1);
+    QTest::keyClick(&view, Qt::Key_Tab);
     QCOMPARE(view.focusedDot(), 0);
     QTest::keyClick(&view, Qt::Key_Tab);
     QTest::keyClick(&view, Qt::Key_Tab);
     QCOMPARE(view.focusedDot(), 2);
+    QVERIFY(view.hasFocus());
     QTest::keyClick(&view, Qt::Key_Backtab);
     QCOMPARE(view.focusedDot(), 1);
     QTest::keyClick(&view, Qt::Key_Return);
     QCOMPARE(shownPlace(f), view.dots()[1].name);
     QVERIFY(view.accessibleDescription().contains(view.dots()[1].name));
+    // Past the last dot, Tab leaves the map.
+    for (std::size_t dot = 1; dot < view.dots().size(); ++dot)
+        QTest::keyClick(&view, Qt::Key_Tab);
+    QVERIFY(!view.hasFocus());
 }
 
 void TestMapWindow::followsEverySearchAndPick()
@@ -385,8 +393,13 @@ void TestMapWindow::theContextMenuEntryOpensIt()
 void TestMapWindow::thePdfPageShowsTheBooksOverTimeUnderTheRecord()
 {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
+    if (pdftotext.isEmpty()) {
+#ifdef Q_OS_WIN
+        QSKIP("pdftotext reads the printed PDF; Windows has it not");
+#else
         QFAIL("pdftotext (poppler-utils, installed by tools/setup) is needed");
+#endif
+    }
     WindowFixture f;
     writeDatabase(f.file("velbrin-gesamt.txt"), {{"Öblarn", "Liezen", "Stmk", "1702-1899", "ab 1790", "fehlt",
                                                  "Pfarrchronik", "", "", "", "", "", ""}});

@@ -504,8 +504,13 @@ void TestRecordActions::pdfHoldsTheRecordOnOnePage()
 
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
-    if (pdftotext.isEmpty() || pdfinfo.isEmpty())
+    if (pdftotext.isEmpty() || pdfinfo.isEmpty()) {
+#ifdef Q_OS_WIN
+        QSKIP("pdftotext and pdfinfo read the printed PDF; Windows has them not");
+#else
         QFAIL("pdftotext and pdfinfo (poppler-utils, installed by tools/setup) are needed");
+#endif
+    }
 
     WindowFixture f;
     const QByteArray remarkUtf8 = remark.toUtf8();

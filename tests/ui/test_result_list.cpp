@@ -36,11 +36,11 @@ struct Row {
 ParishRecord recordOf(const Row& row)
 {
     ParishRecord record;
+    for (std::size_t field = 3; field < ParishRecord::fieldCount; ++field)
+        record.field(field).assign(1, 'x');
     record.place = row.place;
     record.district = row.district;
     record.state = row.state;
-    for (std::size_t field = 3; field < ParishRecord::fieldCount; ++field)
-        record.field(field) = "x";
     return record;
 }
 
@@ -123,14 +123,6 @@ std::string allCharacters()
     return all;
 }
 
-// Whether QCollator here orders as ICU does, which the table follows. A
-// collation without ICU (a static Qt on Windows) passes over hyphens.
-bool collatorIsIcu()
-{
-    const QCollator collator = CollatorTieBreak::collator();
-    return collator.compare(QStringLiteral("Groß-Gerungs"), QStringLiteral("Großarl")) < 0;
-}
-
 }  // namespace
 
 class TestResultList : public QObject {
@@ -165,7 +157,7 @@ void TestResultList::agreesWithQCollator_data()
 // orders as ICU does.
 void TestResultList::agreesWithQCollator()
 {
-    if (!collatorIsIcu())
+    if (!uitest::collatorIsIcu())
         QSKIP("QCollator here passes over hyphens; the list follows its own table");
     QFETCH(QString, kind);
     QFETCH(int, lines);

@@ -2,8 +2,10 @@
 
 #include "present/list_line.h"
 #include "register/codepage.h"
+#include "ui/german_order.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -199,6 +201,12 @@ const QString initialHeader = QStringLiteral("Liste der gefundenen Orte  der Pfa
 QString listHeaderText()
 {
     return QString::fromUtf8(toUtf8(listHeader()).c_str());
+}
+
+bool collatorIsIcu()
+{
+    const QCollator collator = CollatorTieBreak::collator();
+    return collator.compare(QStringLiteral("Groß-Gerungs"), QStringLiteral("Großarl")) < 0;
 }
 
 }  // namespace uitest

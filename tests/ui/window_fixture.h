@@ -116,4 +116,8 @@ QWidget* designed(const MainWindow& window, const QString& name);
 // order.
 QStringList valueBoxTexts(const MainWindow& window);
 
+// Whether QCollator here orders as ICU does, which the list's table follows.
+// A collation without ICU (a static Qt on Windows) passes over hyphens.
+bool collatorIsIcu();
+
 }  // namespace uitest
