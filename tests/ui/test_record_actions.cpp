@@ -357,7 +357,9 @@ void TestRecordActions::saveAndPrintKeysWorkInInputFields()
     QCOMPARE(asked, 3);
     QVERIFY(QFile::exists(f.file("Liste.csv")));
 
-    // The print dialog opens; it is closed unanswered.
+#ifndef Q_OS_WIN
+    // The print dialog opens; it is closed unanswered. On Windows it is the
+    // system's own dialog, not a Qt widget to be found and closed.
     QString opened;
     QTimer::singleShot(0, f.window.get(), [&opened] {
         if (QWidget* dialog = QApplication::activeModalWidget()) {
@@ -367,6 +369,7 @@ void TestRecordActions::saveAndPrintKeysWorkInInputFields()
     });
     QTest::keyClick(f.ui().placeField, Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(opened, QStringLiteral("QPrintDialog"));
+#endif
     QVERIFY(f.messages.messages.isEmpty());
 }
 
