@@ -317,7 +317,7 @@ bool RecordActions::isProgramFile(const QString& file) const
     const std::optional<FileIdentity> chosen = fileIdentity(filePath(file));
     if (!chosen)
         return false;
-    for (const std::filesystem::path& own : {databasePath(folder_), resultPath(folder_)}) {
+    for (const std::filesystem::path& own : {sources_.database(), resultPath(folder_)}) {
         if (fileIdentity(own) == chosen)
             return true;
     }

@@ -43,6 +43,8 @@ public:
         // Tells the user of a failure the core reported and brings the window
         // back to a state that matches the result file.
         std::function<void(const ortelan::Outcome&)> showFailure;
+        // The database the window searches.
+        std::function<std::filesystem::path()> database;
     };
 
     // Asks for the name of a file to write; an empty name cancels.

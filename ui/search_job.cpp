@@ -9,17 +9,17 @@
 
 using namespace ortelan;
 
-SearchJob::SearchJob(const SearchQuery& query, const std::filesystem::path& folder)
+SearchJob::SearchJob(const SearchQuery& query, const SearchFiles& files)
     : SearchJob(
-          [query, folder](const SearchProgress& progress, const RecordWritten& written) {
-              return runSearch(query, folder, progress, written);
+          [query, files](const SearchProgress& progress, const RecordWritten& written) {
+              return runSearch(query, files, progress, written);
           },
-          folder, ListOrder::German)
+          files, ListOrder::German)
 {
 }
 
-SearchJob::SearchJob(ResultSearch search, std::filesystem::path folder, ListOrder order)
-    : search_(std::move(search)), folder_(std::move(folder)), order_(order)
+SearchJob::SearchJob(ResultSearch search, SearchFiles files, ListOrder order)
+    : search_(std::move(search)), files_(std::move(files)), order_(order)
 {
 }
 
@@ -28,7 +28,7 @@ void SearchJob::run()
     // The result file holds at most as many records as the database has
     // room for, each in a line at least this long.
     std::error_code unknown;
-    const std::uintmax_t databaseBytes = std::filesystem::file_size(databasePath(folder_), unknown);
+    const std::uintmax_t databaseBytes = std::filesystem::file_size(files_.database, unknown);
     ResultIndexBuilder builder(order_, unknown ? 0 : std::size_t(databaseBytes / shortestRecordLine + 1));
     outcome_.run = search_(
         [this](std::uint64_t read, std::uint64_t total) {
@@ -47,11 +47,11 @@ void SearchJob::run()
 
     std::optional<ResultIndex> index = builder.finish(CollatorTieBreak{}, [this] { return keepGoing(); });
     if (!index) {
-        deleteResultFile(folder_);
+        deleteResultFile(files_.folder);
         outcome_.cancelled = true;
         return;
     }
-    outcome_.list = ResultFile(folder_, std::move(*index));
+    outcome_.list = ResultFile(files_.folder, std::move(*index));
     if (outcome_.list.rows() == 1)
-        outcome_.first = readFirstResult(folder_);
+        outcome_.first = readFirstResult(files_.folder);
 }

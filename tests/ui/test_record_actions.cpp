@@ -213,7 +213,8 @@ void TestRecordActions::contextMenusHoldTheEntries()
             texts << action->text();
     }
     const QStringList entries{"Angaben des Ortes kopieren", "Liste kopieren", "Liste als CSV-Datei speichern …",
-                              "Angaben des Ortes drucken …", "Angaben des Ortes als PDF speichern …", "Karte"};
+                              "Angaben des Ortes drucken …", "Angaben des Ortes als PDF speichern …", "Karte",
+                              "Datenbank &wählen …", "&Ordner der Datenbank öffnen"};
     QCOMPARE(texts.mid(texts.size() - entries.size()), entries);
     QCOMPARE(texts.size() > entries.size(), ownEntries);
     menu->close();
