@@ -8,7 +8,9 @@
 //   window_bench [--register_dir=DIR] [Google Benchmark flags]
 //
 // A timed search ends when the events it left (the list's layout and
-// painting) have been processed. The "list" benchmarks search a database of
+// painting) have been processed. "window/search_alone" runs the core's
+// search on the same database without a window or a list, the yardstick of
+// what listing costs. The "list" benchmarks search a database of
 // 140,000 records of one state for that state, so every record is listed;
 // their counter "bytes per line" is what the window's heap holds for the
 // list after the search beyond what it held with an empty list (the result

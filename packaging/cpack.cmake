@@ -1,6 +1,7 @@
 # The packages: `cpack -G DEB` in a Linux build folder makes
 # ortelan_<version>-<revision>_<architecture>.deb from the install rules;
-# on Windows `cpack -G NSIS` makes the installer ortelan-<version>-win64.exe,
+# on Windows `cpack` makes the installer ortelan-<version>-win64.exe and the
+# ZIP ortelan-<version>-win64.zip (tools/windows-installer tries both),
 # on macOS `cpack -G DragNDrop` the disk image ortelan-<version>-Darwin.dmg
 # (docs/deployment.md says what of this has been tried).
 #
@@ -43,19 +44,32 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
 
-# Windows: an NSIS installer into "C:\Program Files\Ortelan" with a start
-# menu entry; the program finds the demonstration database beside itself.
+# Windows: a 64-bit NSIS installer into "C:\Program Files\Ortelan" with a
+# start menu entry and an uninstaller, and a ZIP of the same files to run
+# from any folder. The program finds the demonstration database beside
+# itself; the user's data folder (%LOCALAPPDATA%\Ortelan) is the user's and
+# stays when the program is removed.
 if(WIN32)
-  set(CPACK_GENERATOR NSIS)
+  set(CPACK_GENERATOR NSIS ZIP)
   set(CPACK_PACKAGE_INSTALL_DIRECTORY "Ortelan")
+  # The registry key, the same for every version, so that an installer finds
+  # the version it replaces.
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Ortelan")
   set(CPACK_PACKAGE_EXECUTABLES "ortelan;Ortelan")
   set(CPACK_NSIS_DISPLAY_NAME "Ortelan")
-  set(CPACK_NSIS_PACKAGE_NAME "Ortelan ${PROJECT_VERSION}")
+  # Also the start menu folder's name: "Ortelan", whatever the version.
+  set(CPACK_NSIS_PACKAGE_NAME "Ortelan")
   set(CPACK_NSIS_INSTALLED_ICON_NAME "${CMAKE_INSTALL_BINDIR}\\\\ortelan.exe")
   set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/ui/art/ortelan.ico")
   set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/ui/art/ortelan.ico")
   set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
   set(CPACK_NSIS_MODIFY_PATH OFF)
+  # A 64-bit installer for a 64-bit program: NSIS's default stub is 32-bit
+  # and would install into the 32-bit program folder (and under a 64-bit
+  # only Wine not at all, while still reporting success).
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 endif()
 
 # macOS: a disk image holding Ortelan.app, to be dragged to Applications.

@@ -134,16 +134,6 @@ std::size_t groupOf(std::uint64_t key)
     return std::size_t(key >> 56) * weightCount + std::size_t((key >> 48) & 0xFF);
 }
 
-// Appends a number of 7 bits a byte, the lowest first.
-void appendNumber(std::string& out, std::uint32_t number)
-{
-    while (number >= 0x80) {
-        out += static_cast<char>(0x80 | (number & 0x7F));
-        number >>= 7;
-    }
-    out += static_cast<char>(number);
-}
-
 }  // namespace
 
 // What the lines' order needs until the list is sorted.
@@ -153,7 +143,8 @@ struct ResultIndexBuilder::Kept {
     std::vector<std::uint16_t> groups;  // of each entry's line by its first two weights
 
     // Each line's place name as its column cuts it, its length in front, and
-    // the number of its district and state after it, 7 bits a byte.
+    // the number of its district and state after it, 7 bits a byte, the
+    // lowest first.
     std::vector<std::unique_ptr<char[]>> textBlocks;
     std::size_t textUsed = 0;  // of the last block
     static constexpr std::size_t textBlockSize = 1 << 16;
@@ -164,12 +155,14 @@ struct ResultIndexBuilder::Kept {
     std::vector<std::pair<std::string, std::string>> pairs;
     std::array<std::uint32_t, 256> recentPairs{};
     std::string pairKey;
-    std::string kept;
 
     std::uint32_t pairNumber(std::string_view district, std::string_view state)
     {
-        const std::size_t guess = (district.size() * 31 + state.size() + (district.empty() ? 0 : district.back()) * 7
-                                   + (state.empty() ? 0 : state.front()))
+        const auto at = [](std::string_view text, std::size_t i) {
+            return i < text.size() ? std::size_t(static_cast<unsigned char>(text[i])) : 0;
+        };
+        const std::size_t guess = (district.size() * 37 + at(district, 0) * 11 + at(district, district.size() - 1) * 5
+                                   + at(district, 1) * 3 + at(state, 0) + state.size() * 7)
                                   & 0xFF;
         const std::uint32_t recent = recentPairs[guess];
         if (recent < pairs.size() && pairs[recent].first == district && pairs[recent].second == state)
@@ -189,22 +182,32 @@ struct ResultIndexBuilder::Kept {
         const std::string_view place = values[0].substr(0, listColumns[0].cut);
         const std::string_view district = values[1].substr(0, listColumns[1].cut);
         const std::string_view state = values[2].substr(0, listColumns[2].cut);
-        // A place of characters of one weight each has as many weights as
-        // characters; the high bit of its length says when it has not.
-        const bool simple = std::all_of(place.begin(), place.end(), [](char c) { return primaryWeights(c).count == 1; });
-        kept.assign(1, static_cast<char>(place.size() | (simple ? 0 : 0x80)));
-        kept += place;
-        appendNumber(kept, pairNumber(district, state));
-        if (textBlocks.empty() || textUsed + kept.size() > textBlockSize) {
+        const std::uint32_t pair = pairNumber(district, state);
+        // The most a line takes: its length, the place and 5 bytes of number.
+        const std::size_t most = 1 + place.size() + 5;
+        if (textBlocks.empty() || textUsed + most > textBlockSize) {
             textBlocks.push_back(std::make_unique_for_overwrite<char[]>(textBlockSize));
             textUsed = 0;
         }
         const std::uint64_t start = std::uint64_t(textBlocks.size() - 1) * textBlockSize + textUsed;
-        if (start + kept.size() > std::numeric_limits<std::uint32_t>::max())
+        if (start + most > std::numeric_limits<std::uint32_t>::max())
             return false;
         at = static_cast<std::uint32_t>(start);
-        std::memcpy(textBlocks.back().get() + textUsed, kept.data(), kept.size());
-        textUsed += kept.size();
+        char* const begin = textBlocks.back().get() + textUsed;
+        char* out = begin + 1;
+        // A place of characters of one weight each has as many weights as
+        // characters; the high bit of its length says when it has not.
+        bool simple = true;
+        for (const char c : place) {
+            simple = simple && primaryWeights(c).count == 1;
+            *out++ = c;
+        }
+        *begin = static_cast<char>(place.size() | (simple ? 0 : 0x80));
+        std::uint32_t number = pair;
+        for (; number >= 0x80; number >>= 7)
+            *out++ = static_cast<char>(0x80 | (number & 0x7F));
+        *out++ = static_cast<char>(number);
+        textUsed += std::size_t(out - begin);
         return true;
     }
 
@@ -281,14 +284,15 @@ RecordPlace RecordPlaces::operator[](std::size_t i) const
     return {high << 32 | offsets_[i], fingerprints_[i]};
 }
 
-ResultIndexBuilder::ResultIndexBuilder(ListOrder order, std::size_t expectedMost)
-    : order_(order), kept_(std::make_unique<Kept>())
+ResultIndexBuilder::ResultIndexBuilder(ListOrder order) : order_(order), kept_(std::make_unique<Kept>())
 {
-    // Room for the most lines there can be, up to a bound; pages of it never
-    // written take no memory, and the entries need not grow by copying.
-    if (order_ == ListOrder::German) {
-        kept_->entries.reserve(std::min(expectedMost, reservedMost));
-        kept_->groups.reserve(std::min(expectedMost, reservedMost));
+}
+
+void ResultIndexBuilder::expect(std::size_t mostRecords)
+{
+    if (order_ == ListOrder::German && kept_->entries.empty()) {
+        kept_->entries.reserve(std::min(mostRecords, reservedMost));
+        kept_->groups.reserve(std::min(mostRecords, reservedMost));
     }
 }
 

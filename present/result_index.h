@@ -75,11 +75,15 @@ enum class ListOrder { German, File };
 // the file.
 class ResultIndexBuilder {
 public:
-    // A builder for a file of at most `expectedMost` records, as far as is known.
-    explicit ResultIndexBuilder(ListOrder order, std::size_t expectedMost = 0);
+    explicit ResultIndexBuilder(ListOrder order);
     ~ResultIndexBuilder();
     ResultIndexBuilder(const ResultIndexBuilder&) = delete;
     ResultIndexBuilder& operator=(const ResultIndexBuilder&) = delete;
+
+    // Makes room at once for the most records the file can come to hold
+    // (as far as known before the first), so that the lines need not be
+    // copied as they grow; room never used takes no memory.
+    void expect(std::size_t mostRecords);
 
     // Takes the next record of the file, written at `place`. False when the
     // list can take no more (more than 4 billion lines or 4 GB of place

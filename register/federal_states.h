@@ -9,10 +9,12 @@ namespace ortelan {
 // One of Austria's nine federal states as the program knows it. All texts
 // are Windows-1252, like the fields.
 struct FederalState {
-    // The state's code as the database writes it in the state field.
+    // The state's code in a record's state field.
     std::string_view code;
-    // What the window's state field fills in when its key is typed; the code
-    // but for Burgenland, whose completion lacks the code's full stop.
+    // What the window's state field fills in when its key is typed, which a
+    // record's state field may hold too: the code but for Burgenland, whose
+    // completion ("Burgl", as the demonstration database writes it) lacks the
+    // code's full stop.
     std::string_view completion;
     // The first letters, lowered, that the state field completes: two for
     // Salzburg and Steiermark, which share the "s", one for the others.

@@ -411,17 +411,15 @@ constexpr WideSearch wideLevel{
 };
 #endif
 
+#ifdef ORTELAN_AVX2
 // The one check of the processor.
 bool processorHasWide()
 {
-#ifdef ORTELAN_AVX2
     static const bool has =
         __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
     return has;
-#else
-    return false;
-#endif
 }
+#endif
 
 }  // namespace
 

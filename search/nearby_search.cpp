@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <unordered_set>
 
@@ -21,19 +23,39 @@ double radians(double degrees)
     return degrees * std::numbers::pi / 180.0;
 }
 
-// The answers for the texts met last, one slot for each hash value: a
-// database names each place many times, and the answer for a text is found
-// again without working it out.
+// A hash of a text's length and its first and last eight bytes: a few
+// instructions, and place names differ there.
+std::uint64_t quickHash(std::string_view text)
+{
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    const std::size_t n = std::min<std::size_t>(8, text.size());
+    std::memcpy(&head, text.data(), n);
+    std::memcpy(&tail, text.data() + text.size() - n, n);
+    const std::uint64_t mixed = (head ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ text.size()) * 0x9E3779B97F4A7C15ull;
+    return mixed >> 32;  // the high half, which every byte stirs
+}
+
+// The answers for the texts met last, in two slots for each hash value (the
+// one used last kept when a third text comes): a database names each place
+// many times, and the answer for a text is found again without working it out.
 template <typename Answer> class RecentAnswers {
 public:
     template <typename Work> const Answer& get(std::string_view text, Work&& work)
     {
-        Slot& slot = slots_[std::hash<std::string_view>{}(text) & (slots_.size() - 1)];
-        if (!slot.used || slot.text != text) {
-            slot.text.assign(text);
-            slot.answer = work(text);
-            slot.used = true;
+        const std::size_t at = (quickHash(text) & (slots_.size() / 2 - 1)) * 2;
+        Slot* pair = &slots_[at];
+        for (int way = 0; way < 2; ++way) {
+            if (pair[way].used && pair[way].text == text) {
+                older_[at / 2] = !way;
+                return pair[way].answer;
+            }
         }
+        Slot& slot = pair[older_[at / 2]];
+        older_[at / 2] = !older_[at / 2];
+        slot.text.assign(text);
+        slot.answer = work(text);
+        slot.used = true;
         return slot.answer;
     }
 
@@ -44,6 +66,7 @@ private:
         bool used = false;
     };
     std::vector<Slot> slots_ = std::vector<Slot>(std::size_t{1} << 16);
+    std::vector<std::uint8_t> older_ = std::vector<std::uint8_t>(slots_.size() / 2, 0);
 };
 
 // Lets the reader pass over every line whose place bears none of the names

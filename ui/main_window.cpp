@@ -84,10 +84,11 @@ void setBoxText(QWidget* box, const QString& text)
 
 }  // namespace
 
-MainWindow::MainWindow(SearchFiles files, QWidget* parent)
+MainWindow::MainWindow(SearchFiles workFiles, QWidget* parent)
     : QWidget(parent),
-      folder(absoluteFolder(files.folder)),
-      database(files.database == databasePath(files.folder) ? databasePath(folder) : absoluteFile(files.database)),
+      folder(absoluteFolder(workFiles.folder)),
+      database(workFiles.database == databasePath(workFiles.folder) ? databasePath(folder)
+                                                                    : absoluteFile(workFiles.database)),
       databaseChooser([](QWidget* parent) {
           return QFileDialog::getOpenFileName(parent, text::qt(text::chooseDatabaseTitle), QString(),
                                               text::qt(text::chooseDatabaseFilter));
@@ -122,12 +123,11 @@ MainWindow::MainWindow(SearchFiles files, QWidget* parent)
     connect(ui.logo, &LogoPicture::clicked, this, [this] { showInfoBox(*messages, this, infoText()); });
     connect(ui.exitButton, &QPushButton::clicked, this, [this] { exitProgram(); });
 
-    recordActions = new RecordActions(*this, folder,
+    recordActions = new RecordActions(*this, files(),
                                       {[this] { return recordShown ? &currentRecord : nullptr; },
                                        [this]() -> const ResultFile& { return listModel->file(); },
                                        [this](const QString& title, const QString& text) { showMessage(title, text); },
-                                       [this](const Outcome& outcome) { showFailure(outcome); },
-                                       [this] { return database; }});
+                                       [this](const Outcome& outcome) { showFailure(outcome); }});
     recordActions->addContextMenu(ui.resultList);
     for (QLineEdit* field : {ui.placeField, ui.additionField, ui.stateField})
         recordActions->addInputField(field);
@@ -248,7 +248,9 @@ void MainWindow::endSearch()
     SearchOutcome outcome = ended->takeOutcome();
     const RunningSearch::Purpose purpose = ended->purpose();
     const SearchQuery query = ended->query();
-    // Its finished() is still being delivered.
+    // Its finished() is still being delivered; the window deletes it if it
+    // goes first.
+    ended->setParent(this);
     ended.release()->deleteLater();
 
     if (purpose == RunningSearch::Purpose::Search)
@@ -508,6 +510,7 @@ bool MainWindow::useDatabase(const std::filesystem::path& file)
     }
     reader.close();
     database = file;
+    recordActions->setFiles(files());
     resetResultArea();
     deleteResultFile(folder);
     showDatabaseName();

@@ -52,10 +52,10 @@ class MainWindow : public QWidget {
 
 public:
     // Builds the window and runs the start-up: deletes a result file left
-    // from an earlier run in the folder of `files`, sets the "beginnt" option
+    // from an earlier run in the folder of `workFiles`, sets the "beginnt" option
     // and builds the information text. The folder receives the result file
     // (empty means the working directory); the database may lie elsewhere.
-    explicit MainWindow(ortelan::SearchFiles files = {}, QWidget* parent = nullptr);
+    explicit MainWindow(ortelan::SearchFiles workFiles = {}, QWidget* parent = nullptr);
     // Stops a running search first and waits for it.
     ~MainWindow() override;
 

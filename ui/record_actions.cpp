@@ -81,10 +81,10 @@ QString recordHtml(const ParishRecord& shown)
 
 }  // namespace
 
-RecordActions::RecordActions(QWidget& window, std::filesystem::path folder, Sources sources)
+RecordActions::RecordActions(QWidget& window, SearchFiles files, Sources sources)
     : QObject(&window),
       window_(window),
-      folder_(std::move(folder)),
+      files_(std::move(files)),
       sources_(std::move(sources)),
       chooseFile_([](QWidget* parent, const QString& title, const QString& suggested, const QString& filter) {
           return QFileDialog::getSaveFileName(parent, title, suggested, filter);
@@ -104,6 +104,11 @@ RecordActions::RecordActions(QWidget& window, std::filesystem::path folder, Sour
 void RecordActions::setFileChooser(FileChooser chooser)
 {
     chooseFile_ = std::move(chooser);
+}
+
+void RecordActions::setFiles(SearchFiles files)
+{
+    files_ = std::move(files);
 }
 
 QAction* RecordActions::addAction(const char* text, const char* toolTip, const QKeySequence& keys,
@@ -309,7 +314,8 @@ QString RecordActions::chooseFile(const QString& title, const QString& suggested
     return file;
 }
 
-// The database and the result file must never be overwritten by an export,
+// The database, the folder's own one (where the user chose another) and the
+// result file must never be overwritten by an export,
 // by whatever name they are reached: a link, a hard link, a second mount of
 // their folder. Compared by the files' identity, not by their names.
 bool RecordActions::isProgramFile(const QString& file) const
@@ -317,8 +323,9 @@ bool RecordActions::isProgramFile(const QString& file) const
     const std::optional<FileIdentity> chosen = fileIdentity(filePath(file));
     if (!chosen)
         return false;
-    for (const std::filesystem::path& own : {sources_.database(), resultPath(folder_)}) {
-        if (fileIdentity(own) == chosen)
+    const std::filesystem::path own[] = {files_.database, databasePath(files_.folder), resultPath(files_.folder)};
+    for (const std::filesystem::path& path : own) {
+        if (fileIdentity(path) == chosen)
             return true;
     }
     return false;

@@ -13,6 +13,7 @@
 #include "present/record_export.h"
 #include "register/outcome.h"
 #include "register/parish_record.h"
+#include "register/register_files.h"
 
 #include <QObject>
 #include <QString>
@@ -43,20 +44,22 @@ public:
         // Tells the user of a failure the core reported and brings the window
         // back to a state that matches the result file.
         std::function<void(const ortelan::Outcome&)> showFailure;
-        // The database the window searches.
-        std::function<std::filesystem::path()> database;
     };
 
     // Asks for the name of a file to write; an empty name cancels.
     using FileChooser =
         std::function<QString(QWidget* parent, const QString& title, const QString& suggested, const QString& filter)>;
 
-    // Sets up the actions and the keys on `window`, which holds the database
-    // and the result file in `folder`.
-    RecordActions(QWidget& window, std::filesystem::path folder, Sources sources);
+    // Sets up the actions and the keys on `window`, which reads the database
+    // and writes the result file of `files` (a folder alone names both).
+    RecordActions(QWidget& window, ortelan::SearchFiles files, Sources sources);
 
     // Replaces the save dialog (QFileDialog) that asks for file names.
     void setFileChooser(FileChooser chooser);
+
+    // The window's files from now on, after the user chose another database:
+    // saving and printing never write over them.
+    void setFiles(ortelan::SearchFiles files);
 
     // Gives `box` a context menu with the entries: a text box keeps its own
     // entries (copy, select all) above them. In a read-only text box Strg+C
@@ -103,7 +106,7 @@ private:
     void writeSafely(const QString& file, const QByteArray& bytes);
 
     QWidget& window_;
-    std::filesystem::path folder_;
+    ortelan::SearchFiles files_;
     Sources sources_;
     FileChooser chooseFile_;
     std::vector<QAction*> moreEntries_;

@@ -25,13 +25,14 @@ SearchJob::SearchJob(ResultSearch search, SearchFiles files, ListOrder order)
 
 void SearchJob::run()
 {
-    // The result file holds at most as many records as the database has
-    // room for, each in a line at least this long.
-    std::error_code unknown;
-    const std::uintmax_t databaseBytes = std::filesystem::file_size(files_.database, unknown);
-    ResultIndexBuilder builder(order_, unknown ? 0 : std::size_t(databaseBytes / shortestRecordLine + 1));
+    ResultIndexBuilder builder(order_);
     outcome_.run = search_(
-        [this](std::uint64_t read, std::uint64_t total) {
+        [this, &builder](std::uint64_t read, std::uint64_t total) {
+            // Told before the first block, when nothing is written yet: the
+            // result holds at most as many records as the database has room
+            // for, each in a line at least this long.
+            if (read == 0 && total > 0)
+                builder.expect(std::size_t(total / shortestRecordLine + 1));
             bytesRead_ = read;
             databaseSize_ = total;
             return keepGoing();

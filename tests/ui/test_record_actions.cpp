@@ -131,6 +131,7 @@ private slots:
     void menuShowsTheKeysInGerman();
     void savingNeverOverwritesTheProgramsFiles_data();
     void savingNeverOverwritesTheProgramsFiles();
+    void aDatabaseOfTheUsersOwnIsNeverOverwritten();
     void aFailedSaveIsToldAndLeavesNoFile_data();
     void aFailedSaveIsToldAndLeavesNoFile();
     void pdfHoldsTheRecordOnOnePage_data();
@@ -458,6 +459,34 @@ void TestRecordActions::savingNeverOverwritesTheProgramsFiles()
     QCOMPARE(readFile(own), before);
     QCOMPARE(readFile(file), before);
     QCOMPARE(listTexts(f.ui().resultList).size(), 1);
+}
+
+// A database of the user's own, of any name and anywhere, is as safe from a
+// save as the one in the folder, which stays safe too.
+void TestRecordActions::aDatabaseOfTheUsersOwnIsNeverOverwritten()
+{
+    WindowFixture f;
+    search(f, "öblarn");
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString own = elsewhere.filePath(QStringLiteral("Meine Pfarren.txt"));
+    QVERIFY(QFile::copy(f.dir.filePath(QStringLiteral("velbrin-gesamt.txt")), own));
+    const QByteArray before = readFile(own);
+    actions(f)->setFiles(ortelan::SearchFiles(fsPath(f.dir.path()), fsPath(own)));
+    int asked = 0;
+
+    chooseFile(f, own, &asked);
+    entry(f, "Liste als CSV-Datei speichern …")->trigger();
+    QCOMPARE(f.messages.messages.size(), 1);
+    QVERIFY(f.messages.messages[0].text.contains(QStringLiteral("gehört zum Programm")));
+    QCOMPARE(readFile(own), before);
+
+    const QString folderDatabase = f.dir.filePath(QStringLiteral("velbrin-gesamt.txt"));
+    chooseFile(f, folderDatabase, &asked);
+    entry(f, "Liste als CSV-Datei speichern …")->trigger();
+    QCOMPARE(asked, 2);
+    QCOMPARE(f.messages.messages.size(), 2);
+    QCOMPARE(readFile(folderDatabase), before);
 }
 
 void TestRecordActions::aFailedSaveIsToldAndLeavesNoFile_data()
