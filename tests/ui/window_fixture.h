@@ -4,6 +4,7 @@
 // format, a message presenter that records instead of showing, and typing
 // that also works for umlauts.
 
+#include "register/parish_record.h"
 #include "ui/main_window.h"
 #include "ui/message_presenter.h"
 
@@ -27,7 +28,7 @@ class QWidget;
 namespace uitest {
 
 // One record as UTF-8 texts, in the file's field order.
-using Fields = std::array<const char*, 13>;
+using Fields = std::array<const char*, ortelan::ParishRecord::fieldCount>;
 
 // The records of the test database:
 //   three places beginning with "Marienkirchen" in "OÖ" (one with a
