@@ -53,7 +53,8 @@ MapWindow::MapWindow(std::filesystem::path folder, MapData map, Sources sources,
       sources_(std::move(sources))
 {
     setWindowTitle(text::qt(text::mapTitle));
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    // Closing the main window ends the program even while the map is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     view_ = new MapView(map_, this);
     timelineCaption_ = new QLabel(text::qt(text::timelineCaption), this);

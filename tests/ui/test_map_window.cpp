@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -114,6 +115,17 @@ bool nearbyListed(MapWindow& map)
     return listed.wait(10000);
 }
 
+// St. Pölten of the demonstration database shown, the map opened and its
+// parishes nearby listed.
+void openAroundStPoelten(WindowFixture& f, MapWindow*& map)
+{
+    useDemonstrationDatabase(f);
+    search(f, QStringLiteral("St. P\u00F6lten"));
+    map = openMap(f);
+    QVERIFY(map);
+    QVERIFY(nearbyListed(*map));
+}
+
 }  // namespace
 
 class TestMapWindow : public QObject {
@@ -131,6 +143,8 @@ private slots:
     void aMissingMapIsToldAndNoWindowOpens();
     void theContextMenuEntryOpensIt();
     void thePdfPageShowsTheBooksOverTimeUnderTheRecord();
+    // Last: it runs the program's event loop to its end.
+    void closingTheMainWindowEndsTheProgramWithTheMapOpen();
 };
 
 void TestMapWindow::aMunicipalitysDotIsDrawnWhereItLiesInAustria_data()
@@ -285,11 +299,9 @@ void TestMapWindow::followsEverySearchAndPick()
 void TestMapWindow::listsTheParishesNearTheShownOneAndSavesThem()
 {
     WindowFixture f;
-    useDemonstrationDatabase(f);
-    search(f, QStringLiteral("St. P\u00F6lten"));
-    MapWindow* map = openMap(f);
+    MapWindow* map = nullptr;
+    openAroundStPoelten(f, map);
     QVERIFY(map);
-    QVERIFY(nearbyListed(*map));
     QCOMPARE(map->radiusChoice().currentText(), QStringLiteral("10 km"));
     const std::size_t atTen = map->nearby().size();
     QVERIFY(atTen > 3);
@@ -333,11 +345,9 @@ void TestMapWindow::listsTheParishesNearTheShownOneAndSavesThem()
 void TestMapWindow::aNearbyPlaceClickedIsShownWithItsYears()
 {
     WindowFixture f;
-    useDemonstrationDatabase(f);
-    search(f, QStringLiteral("St. P\u00F6lten"));
-    MapWindow* map = openMap(f);
+    MapWindow* map = nullptr;
+    openAroundStPoelten(f, map);
     QVERIFY(map);
-    QVERIFY(nearbyListed(*map));
     QTableWidget& table = map->nearbyTable();
     QVERIFY(table.rowCount() > 1);
     const ortelan::NearbyPlace& place = map->nearby()[1];
@@ -388,6 +398,22 @@ void TestMapWindow::theContextMenuEntryOpensIt()
     entry->trigger();
     QVERIFY(f.window->map());
     QVERIFY(f.window->map()->isVisible());
+}
+
+void TestMapWindow::closingTheMainWindowEndsTheProgramWithTheMapOpen()
+{
+    WindowFixture f;
+    MapWindow* map = openMap(f);
+    QVERIFY(map && map->isVisible());
+    // The program's own event loop ends when its last window closes.
+    bool timedOut = false;
+    QTimer::singleShot(0, f.window.get(), [&f] { f.window->close(); });
+    QTimer::singleShot(10000, qApp, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!timedOut);
 }
 
 void TestMapWindow::thePdfPageShowsTheBooksOverTimeUnderTheRecord()
