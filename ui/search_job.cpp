@@ -26,12 +26,13 @@ SearchJob::SearchJob(ResultSearch search, std::filesystem::path folder, ListOrde
 void SearchJob::run()
 {
     ResultIndexBuilder builder(order_);
+    bool expected = false;
     outcome_.run = search_(
-        [this, &builder](std::uint64_t read, std::uint64_t total) {
-            // Told before the first block, when nothing is written yet: the
-            // result holds at most as many records as the database has room
-            // for, each in a line at least this long.
-            if (read == 0 && total > 0)
+        [this, &builder, &expected](std::uint64_t read, std::uint64_t total) {
+            // Told early, after the first block: the result holds at most as
+            // many records as the database has room for, each in a line at
+            // least this long.
+            if (!std::exchange(expected, true) && total > 0)
                 builder.expect(std::size_t(total / shortestRecordLine + 1));
             bytesRead_ = read;
             databaseSize_ = total;
