@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -357,16 +358,14 @@ void TestRecordActions::saveAndPrintKeysWorkInInputFields()
     QCOMPARE(asked, 3);
     QVERIFY(QFile::exists(f.file("Liste.csv")));
 
-    // The print dialog opens; it is closed unanswered.
-    QString opened;
-    QTimer::singleShot(0, f.window.get(), [&opened] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            opened = QString::fromLatin1(dialog->metaObject()->className());
-            dialog->close();
-        }
-    });
+    // The print dialog opens, modal, and the key returns; it is closed
+    // unanswered and prints nothing.
     QTest::keyClick(f.ui().placeField, Qt::Key_P, Qt::ControlModifier);
-    QCOMPARE(opened, QStringLiteral("QPrintDialog"));
+    QPointer<QWidget> dialog = QApplication::activeModalWidget();
+    QVERIFY(dialog);
+    QCOMPARE(QString::fromLatin1(dialog->metaObject()->className()), QStringLiteral("QPrintDialog"));
+    dialog->close();
+    QTRY_VERIFY(dialog.isNull());
     QVERIFY(f.messages.messages.isEmpty());
 }
 
