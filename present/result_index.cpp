@@ -1,6 +1,7 @@
 #include "present/result_index.h"
 
 #include "present/list_line.h"
+#include "register/letter_order.h"
 
 #include <algorithm>
 #include <array>
@@ -290,7 +291,7 @@ ResultIndexBuilder::ResultIndexBuilder(ListOrder order) : order_(order), kept_(s
 
 void ResultIndexBuilder::expect(std::size_t mostRecords)
 {
-    if (order_ == ListOrder::German && kept_->entries.empty()) {
+    if (order_ == ListOrder::German) {
         kept_->entries.reserve(std::min(mostRecords, reservedMost));
         kept_->groups.reserve(std::min(mostRecords, reservedMost));
     }

@@ -80,9 +80,9 @@ public:
     ResultIndexBuilder(const ResultIndexBuilder&) = delete;
     ResultIndexBuilder& operator=(const ResultIndexBuilder&) = delete;
 
-    // Makes room at once for the most records the file can come to hold
-    // (as far as known before the first), so that the lines need not be
-    // copied as they grow; room never used takes no memory.
+    // Makes room at once for the most records the file can come to hold,
+    // so that the lines need not be copied as they grow; room never used
+    // takes no memory.
     void expect(std::size_t mostRecords);
 
     // Takes the next record of the file, written at `place`. False when the
@@ -95,7 +95,7 @@ public:
     std::optional<ResultIndex> finish(const TieBreak& tieBreak, const std::function<bool()>& keepGoing = {});
 
 private:
-    // The most lines room is made for at the start (8 bytes each).
+    // The most lines room is made for at once (10 bytes each).
     static constexpr std::size_t reservedMost = std::size_t(1) << 22;
 
     struct Kept;

@@ -33,6 +33,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <memory>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -253,22 +254,27 @@ void RecordActions::printRecord()
     const ParishRecord* shown = sources_.shownRecord();
     if (!shown)
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setDocName(fromCp1252(shown->place));
-    QPrintDialog dialog(&printer, &window_);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    // Printing into a file writes it in place: never into the program's own.
-    if (const QString file = printer.outputFileName(); !file.isEmpty() && isProgramFile(file)) {
-        sources_.showMessage(uiText(design::text::notSavedTitle),
-                             uiText(design::text::programFileChosen).arg(QDir::toNativeSeparators(file)));
-        return;
-    }
-    if (!paintRecord(printer, *shown))
-        sources_.showMessage(uiText(design::text::notPrintedTitle), uiText(design::text::notPrinted));
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageOrientation(QPageLayout::Portrait);
+    printer->setDocName(fromCp1252(shown->place));
+    // Modal, but without an event loop of its own: the record prints once the
+    // dialog is accepted, as it was when the dialog opened.
+    auto* dialog = new QPrintDialog(printer.get(), &window_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setOption(QAbstractPrintDialog::PrintPageRange, false);
+    connect(dialog, &QDialog::accepted, this, [this, printer, record = *shown] {
+        // Printing into a file writes it in place: never into the program's own.
+        if (const QString file = printer->outputFileName(); !file.isEmpty() && isProgramFile(file)) {
+            sources_.showMessage(uiText(design::text::notSavedTitle),
+                                 uiText(design::text::programFileChosen).arg(QDir::toNativeSeparators(file)));
+            return;
+        }
+        if (!paintRecord(*printer, record))
+            sources_.showMessage(uiText(design::text::notPrintedTitle), uiText(design::text::notPrinted));
+    });
+    dialog->show();
 }
 
 void RecordActions::saveRecordAsPdf()

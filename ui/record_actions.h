@@ -85,7 +85,8 @@ public:
     void saveCsv(const QString& suggestedName, const std::string& csv);
     // Adds `action` to the context menus, after the entries of this class.
     void addEntry(QAction* action);
-    // Opens the print dialog and prints the shown record on one page.
+    // Opens the print dialog, modal, and returns; the shown record prints on
+    // one page once the dialog is accepted.
     void printRecord();
     // Asks for a file name and saves the shown record there as a PDF file.
     void saveRecordAsPdf();

@@ -9,29 +9,30 @@
 
 using namespace ortelan;
 
-SearchJob::SearchJob(const SearchQuery& query, const std::filesystem::path& folder)
+SearchJob::SearchJob(const SearchQuery& query, const SearchFiles& files)
     : SearchJob(
-          [query, folder](const SearchProgress& progress, const RecordWritten& written) {
-              return runSearch(query, folder, progress, written);
+          [query, files](const SearchProgress& progress, const RecordWritten& written) {
+              return runSearch(query, files, progress, written);
           },
-          folder, ListOrder::German)
+          files, ListOrder::German)
 {
 }
 
-SearchJob::SearchJob(ResultSearch search, std::filesystem::path folder, ListOrder order)
-    : search_(std::move(search)), folder_(std::move(folder)), order_(order)
+SearchJob::SearchJob(ResultSearch search, SearchFiles files, ListOrder order)
+    : search_(std::move(search)), files_(std::move(files)), order_(order)
 {
 }
 
 void SearchJob::run()
 {
     ResultIndexBuilder builder(order_);
+    bool expected = false;
     outcome_.run = search_(
-        [this, &builder](std::uint64_t read, std::uint64_t total) {
-            // Told before the first block, when nothing is written yet: the
-            // result holds at most as many records as the database has room
-            // for, each in a line at least this long.
-            if (read == 0 && total > 0)
+        [this, &builder, &expected](std::uint64_t read, std::uint64_t total) {
+            // Told early, after the first block: the result holds at most as
+            // many records as the database has room for, each in a line at
+            // least this long.
+            if (!std::exchange(expected, true) && total > 0)
                 builder.expect(std::size_t(total / shortestRecordLine + 1));
             bytesRead_ = read;
             databaseSize_ = total;
@@ -48,11 +49,11 @@ void SearchJob::run()
 
     std::optional<ResultIndex> index = builder.finish(CollatorTieBreak{}, [this] { return keepGoing(); });
     if (!index) {
-        deleteResultFile(folder_);
+        deleteResultFile(files_.folder);
         outcome_.cancelled = true;
         return;
     }
-    outcome_.list = ResultFile(folder_, std::move(*index));
+    outcome_.list = ResultFile(files_.folder, std::move(*index));
     if (outcome_.list.rows() == 1)
-        outcome_.first = readFirstResult(folder_);
+        outcome_.first = readFirstResult(files_.folder);
 }

@@ -5,6 +5,7 @@
 
 #include "window_fixture.h"
 
+#include "ui/qt_translations.h"
 #include "ui/record_actions.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -127,6 +129,7 @@ private slots:
     void saveKeyWritesTheListAsCsv_data();
     void saveKeyWritesTheListAsCsv();
     void saveAndPrintKeysWorkInInputFields();
+    void menuShowsTheKeysInGerman();
     void savingNeverOverwritesTheProgramsFiles_data();
     void savingNeverOverwritesTheProgramsFiles();
     void aDatabaseOfTheUsersOwnIsNeverOverwritten();
@@ -212,7 +215,8 @@ void TestRecordActions::contextMenusHoldTheEntries()
             texts << action->text();
     }
     const QStringList entries{"Angaben des Ortes kopieren", "Liste kopieren", "Liste als CSV-Datei speichern …",
-                              "Angaben des Ortes drucken …", "Angaben des Ortes als PDF speichern …", "Karte"};
+                              "Angaben des Ortes drucken …", "Angaben des Ortes als PDF speichern …", "Karte",
+                              "Datenbank &wählen …", "&Ordner der Datenbank öffnen"};
     QCOMPARE(texts.mid(texts.size() - entries.size()), entries);
     QCOMPARE(texts.size() > entries.size(), ownEntries);
     menu->close();
@@ -342,6 +346,26 @@ void TestRecordActions::saveKeyWritesTheListAsCsv()
 
 // After a pick by mouse the focus is back in the place field: Strg+S and
 // Strg+P work there as everywhere in the window.
+// With Qt's German translations loaded, as the program loads them, the
+// menu writes the keys the German way.
+void TestRecordActions::menuShowsTheKeysInGerman()
+{
+    if (!installQtTranslations(*QCoreApplication::instance()))
+        QSKIP("Qt's German translations are not installed");
+    WindowFixture f;
+    std::unique_ptr<QMenu> menu(actions(f)->createMenu(f.window.get()));
+    QStringList keys;
+    for (const QAction* action : menu->actions()) {
+        if (!action->shortcut().isEmpty())
+            keys << action->shortcut().toString(QKeySequence::NativeText);
+    }
+    QVERIFY2(keys.contains(QStringLiteral("Strg+C")) && keys.contains(QStringLiteral("Strg+S"))
+                 && keys.contains(QStringLiteral("Strg+P")),
+             qPrintable(keys.join(QLatin1Char(' '))));
+    for (const QString& key : keys)
+        QVERIFY2(!key.contains(QLatin1String("Ctrl")), qPrintable(key));
+}
+
 void TestRecordActions::saveAndPrintKeysWorkInInputFields()
 {
     WindowFixture f;
@@ -358,17 +382,15 @@ void TestRecordActions::saveAndPrintKeysWorkInInputFields()
     QVERIFY(QFile::exists(f.file("Liste.csv")));
 
 #ifndef Q_OS_WIN
-    // The print dialog opens; it is closed unanswered. On Windows it is the
-    // system's own dialog, not a Qt widget to be found and closed.
-    QString opened;
-    QTimer::singleShot(0, f.window.get(), [&opened] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            opened = QString::fromLatin1(dialog->metaObject()->className());
-            dialog->close();
-        }
-    });
+    // The print dialog opens, modal, and the key returns; it is closed
+    // unanswered and prints nothing. On Windows the dialog is the system's
+    // own, not a Qt widget to be found and closed.
     QTest::keyClick(f.ui().placeField, Qt::Key_P, Qt::ControlModifier);
-    QCOMPARE(opened, QStringLiteral("QPrintDialog"));
+    QPointer<QWidget> dialog = QApplication::activeModalWidget();
+    QVERIFY(dialog);
+    QCOMPARE(QString::fromLatin1(dialog->metaObject()->className()), QStringLiteral("QPrintDialog"));
+    dialog->close();
+    QTRY_VERIFY(dialog.isNull());
 #endif
     QVERIFY(f.messages.messages.isEmpty());
 }
