@@ -1,10 +1,12 @@
 #include "ui/command_line.h"
+#include "ui/first_start.h"
 #include "ui/folder_lock.h"
 #include "ui/main_window.h"
 #include "ui/message_presenter.h"
 #include "ui/program_folder.h"
 #include "ui/qt_translations.h"
 #include "ui/text_conversion.h"
+#include "ui/user_settings.h"
 #include "ui/window_texts.h"
 
 #include <QApplication>
@@ -52,10 +54,19 @@ int main(int argc, char* argv[])
     const CommandLine command = readCommandLine(QCoreApplication::arguments());
     if (command.action != CommandLine::Action::Run)
         return answer(command);
+    // A database file given stands for its folder, where it is searched.
+    const QFileInfo given(command.place);
+    const bool databaseGiven = !command.place.isEmpty() && given.isFile();
     QStringList places{QCoreApplication::arguments().value(0)};
     if (!command.place.isEmpty())
-        places << (QFileInfo(command.place).isFile() ? QFileInfo(command.place).absolutePath() : command.place);
-    const ortelan::DataFolder data = chooseDataFolder(systemFolderPlaces(places));
+        places << (databaseGiven ? given.absolutePath() : command.place);
+    const ortelan::FolderPlaces found = systemFolderPlaces(places);
+    const ortelan::DataFolder data = chooseDataFolder(found);
+    ortelan::SearchFiles files(data.folder);
+    if (databaseGiven)
+        files.database = filePath(given.absoluteFilePath());
+    else if (data.source == ortelan::FolderSource::UserData && QFileInfo(chosenDatabase()).isFile())
+        files.database = filePath(chosenDatabase());  // the user's own, chosen at an earlier start
     BoxMessagePresenter boxes;
     const FolderLock lock(data.folder);
     if (!lock.taken()) {
@@ -65,8 +76,10 @@ int main(int argc, char* argv[])
                        [] { QCoreApplication::exit(1); });
         return app.exec();
     }
-    MainWindow window(data.folder);
+    MainWindow window(files);
+    window.setDemonstrationDatabase(found.demoDatabase);
     window.show();
     reportDataFolder(data, boxes, &window);
+    showFirstStartNotice(window, found.demoDatabase, boxes);
     return app.exec();
 }

@@ -21,7 +21,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;
-    MainWindow window(folder.path().toStdString());
+    MainWindow window(std::filesystem::path(folder.path().toStdString()));
     window.show();
     QTimer::singleShot(0, &window, [&] {
         std::printf("first shown window after %.1f ms\n", clock.nsecsElapsed() / 1e6);

@@ -4,6 +4,7 @@
 #include "present/record_details.h"
 #include "present/result_file.h"
 #include "register/register_files.h"
+#include "register/register_reader.h"
 #include "search/map_data.h"
 #include "search/search_query.h"
 #include "search/search_run.h"
@@ -19,10 +20,15 @@
 #include "ui/search_job.h"
 #include "ui/state_completion.h"
 #include "ui/text_conversion.h"
+#include "ui/user_settings.h"
 #include "ui/window_texts.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QUrl>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -59,6 +65,14 @@ void setLine(QLineEdit* box, const QString& text)
     box->setCursorPosition(0);
 }
 
+// A file as an absolute path; as it is when the system cannot make it one.
+std::filesystem::path absoluteFile(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    return error ? file : absolute.lexically_normal();
+}
+
 void setBoxText(QWidget* box, const QString& text)
 {
     if (auto* line = qobject_cast<QLineEdit*>(box))
@@ -69,12 +83,20 @@ void setBoxText(QWidget* box, const QString& text)
 
 }  // namespace
 
-MainWindow::MainWindow(std::filesystem::path workFolder, QWidget* parent)
+MainWindow::MainWindow(SearchFiles workFiles, QWidget* parent)
     : QWidget(parent),
-      folder(absoluteFolder(workFolder)),
+      folder(absoluteFolder(workFiles.folder)),
+      database(workFiles.database == databasePath(workFiles.folder) ? databasePath(folder)
+                                                                    : absoluteFile(workFiles.database)),
+      databaseChooser([](QWidget* parent) {
+          return QFileDialog::getOpenFileName(parent, text::qt(text::chooseDatabaseTitle), QString(),
+                                              text::qt(text::chooseDatabaseFilter));
+      }),
+      urlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
       ui(buildWithArtwork(*this)),
       exitHook([] { QCoreApplication::exit(0); })
 {
+    showDatabaseName();
     QIcon icon(QStringLiteral(":/art/icon.png"));
     icon.addFile(QStringLiteral(":/art/icon@2x.png"));
     setWindowIcon(icon);
@@ -97,10 +119,10 @@ MainWindow::MainWindow(std::filesystem::path workFolder, QWidget* parent)
     connect(ui.stateField, &QLineEdit::textChanged, this, [this](const QString& text) { completeState(text); });
     connect(ui.resultList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { pickCommand(); });
     connect(ui.helpButton, &QPushButton::clicked, this, [this] { showHelp(); });
-    connect(ui.logo, &LogoPicture::clicked, this, [this] { showInfoBox(*messages, this, InfoText); });
+    connect(ui.logo, &LogoPicture::clicked, this, [this] { showInfoBox(*messages, this, infoText()); });
     connect(ui.exitButton, &QPushButton::clicked, this, [this] { exitProgram(); });
 
-    recordActions = new RecordActions(*this, folder,
+    recordActions = new RecordActions(*this, files(),
                                       {[this] { return recordShown ? &currentRecord : nullptr; },
                                        [this]() -> const ResultFile& { return listModel->file(); },
                                        [this](const QString& title, const QString& text) { showMessage(title, text); },
@@ -121,6 +143,14 @@ MainWindow::MainWindow(std::filesystem::path workFolder, QWidget* parent)
     recordActions->addEntry(mapEntry);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this), &QShortcut::activated, this,
             [this] { openMap(); });
+    auto* chooseEntry = new QAction(text::qt(text::chooseDatabase), this);
+    chooseEntry->setToolTip(text::qt(text::chooseDatabaseTip));
+    connect(chooseEntry, &QAction::triggered, this, [this] { chooseDatabase(); });
+    recordActions->addEntry(chooseEntry);
+    auto* folderEntry = new QAction(text::qt(text::openFolder), this);
+    folderEntry->setToolTip(text::qt(text::openFolderTip));
+    connect(folderEntry, &QAction::triggered, this, [this] { openDatabaseFolder(); });
+    recordActions->addEntry(folderEntry);
 
     startUp();
     ui.placeField->setFocus();
@@ -202,7 +232,7 @@ void MainWindow::searchCommand()
     }
 
     resetResultArea();
-    startSearch(std::make_unique<SearchJob>(query, folder), RunningSearch::Purpose::Search, query);
+    startSearch(std::make_unique<SearchJob>(query, files()), RunningSearch::Purpose::Search, query);
 }
 
 void MainWindow::startSearch(std::unique_ptr<SearchJob> job, RunningSearch::Purpose purpose, const SearchQuery& query)
@@ -284,10 +314,10 @@ void MainWindow::findSimilarPlaces(const SearchQuery& query)
 {
     // Listed in the order the tolerant search wrote them, best first.
     auto job = std::make_unique<SearchJob>(
-        [query, folder = folder](const SearchProgress& progress, const RecordWritten& written) {
-            return runSimilarSearch(query, folder, progress, written);
+        [query, files = files()](const SearchProgress& progress, const RecordWritten& written) {
+            return runSimilarSearch(query, files, progress, written);
         },
-        folder, ListOrder::File);
+        files(), ListOrder::File);
     startSearch(std::move(job), RunningSearch::Purpose::SimilarPlaces, query);
 }
 
@@ -418,7 +448,7 @@ void MainWindow::openMap()
             return;
         }
         mapWindow = new MapWindow(
-            folder, std::move(load.map),
+            files(), std::move(load.map),
             {[this]() -> const ResultFile& { return listModel->file(); },
              [this] { return recordShown ? &currentRecord : nullptr; },
              [this](std::size_t row) { ui.resultList->setCurrentIndex(listModel->index(int(row))); },
@@ -428,6 +458,73 @@ void MainWindow::openMap()
         connect(this, &MainWindow::shownRecordChanged, mapWindow, &MapWindow::followRecord);
     }
     mapWindow->showBeside(*this);
+}
+
+void MainWindow::setDemonstrationDatabase(std::filesystem::path file)
+{
+    demonstrationDatabase = std::move(file);
+}
+
+void MainWindow::setDatabaseChooser(std::function<QString(QWidget*)> chooser)
+{
+    databaseChooser = std::move(chooser);
+}
+
+void MainWindow::setUrlOpener(std::function<bool(const QUrl&)> opener)
+{
+    urlOpener = std::move(opener);
+}
+
+QString MainWindow::infoText() const
+{
+    return InfoText + QStringLiteral("\r\r") + filesParagraph({folder, database, demonstrationDatabase});
+}
+
+void MainWindow::showDatabaseName()
+{
+    setWindowTitle(text::qt(text::windowTitle).arg(QFileInfo(pathText(database)).completeBaseName()));
+}
+
+void MainWindow::chooseDatabase()
+{
+    endSimilarSearch();
+    if (searching())
+        return;
+    const QString chosen = databaseChooser(this);
+    if (chosen.isEmpty())
+        return;
+    const std::filesystem::path file = absoluteFile(filePath(chosen));
+    if (useDatabase(file))
+        rememberDatabase(pathText(file));
+}
+
+bool MainWindow::useDatabase(const std::filesystem::path& file)
+{
+    // Read once, so that a file that is no database is refused at once and
+    // not at the next search.
+    RegisterReader reader;
+    if (Outcome opened = openDatabaseForSearch(reader, SearchFiles{folder, file}, {}); !opened.ok()) {
+        showFailure(opened);
+        return false;
+    }
+    reader.close();
+    database = file;
+    recordActions->setFiles(files());
+    resetResultArea();
+    deleteResultFile(folder);
+    showDatabaseName();
+    // The map reads the database of the window that made it.
+    if (mapWindow) {
+        mapWindow->close();
+        mapWindow->deleteLater();
+        mapWindow = nullptr;
+    }
+    return true;
+}
+
+void MainWindow::openDatabaseFolder()
+{
+    urlOpener(QUrl::fromLocalFile(pathText(database.parent_path())));
 }
 
 void MainWindow::showFailure(const Outcome& outcome)

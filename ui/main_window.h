@@ -21,6 +21,7 @@
 // MessagePresenter. Every text the window shows is in window_texts.h.
 
 #include "register/parish_record.h"
+#include "register/register_files.h"
 #include "search/search_query.h"
 #include "ui/message_presenter.h"
 #include "ui/running_search.h"
@@ -37,6 +38,7 @@
 
 class MapWindow;
 class QCloseEvent;
+class QUrl;
 class QProgressDialog;
 class RecordActions;
 class ResultListModel;
@@ -50,10 +52,10 @@ class MainWindow : public QWidget {
 
 public:
     // Builds the window and runs the start-up: deletes a result file left
-    // from an earlier run in `workFolder`, sets the "beginnt" option and
-    // builds the information text. `workFolder` holds the database and the
-    // result file; empty means the working directory.
-    explicit MainWindow(std::filesystem::path workFolder = {}, QWidget* parent = nullptr);
+    // from an earlier run in the folder of `workFiles`, sets the "beginnt" option
+    // and builds the information text. The folder receives the result file
+    // (empty means the working directory); the database may lie elsewhere.
+    explicit MainWindow(ortelan::SearchFiles workFiles = {}, QWidget* parent = nullptr);
     // Stops a running search first and waits for it.
     ~MainWindow() override;
 
@@ -83,6 +85,31 @@ public:
     void openMap();
     // The map window once it has been opened; nullptr before.
     MapWindow* map() const { return mapWindow; }
+
+    // The files the window searches and writes: its folder and its database.
+    ortelan::SearchFiles files() const { return {folder, database}; }
+    // Tells the window which file is the demonstration database installed
+    // with the program, for the information box.
+    void setDemonstrationDatabase(std::filesystem::path file);
+
+    // Asks for a database ("Datenbank wählen …" in the context menu) and
+    // searches it from now on and at the next starts; the window title
+    // shows its base name. A file that cannot be read as a database is
+    // refused with its message, and the database stays as it was.
+    void chooseDatabase();
+    // Uses `file` as the database from now on: the list and the detail
+    // area are emptied, the title names it. False, with the message shown,
+    // when it cannot be read or holds no record.
+    bool useDatabase(const std::filesystem::path& file);
+    // Opens the database's folder in the system's file manager.
+    void openDatabaseFolder();
+
+    // Replaces the dialog that asks for a database file; an empty name cancels.
+    void setDatabaseChooser(std::function<QString(QWidget* parent)> chooser);
+    // Replaces what opens a folder in the file manager (QDesktopServices).
+    void setUrlOpener(std::function<bool(const QUrl&)> opener);
+    // The text the information box shows now.
+    QString infoText() const;
 
 signals:
     // The detail area shows another record, or none.
@@ -151,8 +178,14 @@ private:
     // details empty: the result file no longer matches what they showed.
     void showFailure(const ortelan::Outcome& outcome);
     void showMessage(const QString& title, const QString& text);
+    // Puts the database's base name into the window title.
+    void showDatabaseName();
 
     std::filesystem::path folder;
+    std::filesystem::path database;
+    std::filesystem::path demonstrationDatabase;
+    std::function<QString(QWidget*)> databaseChooser;
+    std::function<bool(const QUrl&)> urlOpener;
     design::Controls ui;
 
     // Working state.

@@ -48,8 +48,8 @@ std::string cp1252(const QString& text)
 
 }  // namespace
 
-MapWindow::MapWindow(std::filesystem::path folder, MapData map, Sources sources, QWidget* parent)
-    : QWidget(parent, Qt::Window), folder_(std::move(folder)), map_(std::move(map)), locator_(map_),
+MapWindow::MapWindow(SearchFiles files, MapData map, Sources sources, QWidget* parent)
+    : QWidget(parent, Qt::Window), files_(std::move(files)), map_(std::move(map)), locator_(map_),
       sources_(std::move(sources))
 {
     setWindowTitle(text::qt(text::mapTitle));
@@ -255,8 +255,8 @@ void MapWindow::searchNearby()
     cancel_ = cancel;
     const int generation = ++generation_;
     worker_ = QThread::create([&locator = locator_, origin = at.municipality, radius, centre = *centre_,
-                               folder = folder_, search, cancel] {
-        *search = findNearby(locator, origin, radius, centre, folder,
+                               files = files_, search, cancel] {
+        *search = findNearby(locator, origin, radius, centre, files,
                              [cancel](std::uint64_t, std::uint64_t) { return !cancel->load(); });
     });
     connect(worker_, &QThread::finished, this, [this, search, generation] { nearbyDone(search, generation); });
@@ -270,7 +270,7 @@ void MapWindow::nearbyDone(std::shared_ptr<NearbySearch> search, int generation)
     worker_->deleteLater();
     worker_ = nullptr;
     if (!search->outcome.ok()) {
-        const FailureMessage message = failureMessage(search->outcome, folder_);
+        const FailureMessage message = failureMessage(search->outcome, files_.folder);
         nearbyNote_->setText(message.title + QStringLiteral(": ") + message.text);
         return;
     }

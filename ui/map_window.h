@@ -7,6 +7,7 @@
 // window, which feeds it through Sources; a click on a dot picks that place
 // in the main window's list.
 
+#include "register/register_files.h"
 #include "present/result_file.h"
 #include "register/parish_record.h"
 #include "search/map_data.h"
@@ -48,8 +49,8 @@ public:
     };
 
     // A window over `parent` (a window of its own, not a child control) for
-    // the database in `folder`.
-    MapWindow(std::filesystem::path folder, ortelan::MapData map, Sources sources, QWidget* parent);
+    // the database of `files`.
+    MapWindow(ortelan::SearchFiles files, ortelan::MapData map, Sources sources, QWidget* parent);
     ~MapWindow() override;
 
     // Shows the window beside `main`, within the screen, and raises it.
@@ -84,7 +85,7 @@ private:
     void saveNearby();
     void nearbyPicked(int row);
 
-    std::filesystem::path folder_;
+    ortelan::SearchFiles files_;
     ortelan::MapData map_;
     ortelan::PlaceLocator locator_;
     Sources sources_;

@@ -9,17 +9,17 @@
 
 using namespace ortelan;
 
-SearchJob::SearchJob(const SearchQuery& query, const std::filesystem::path& folder)
+SearchJob::SearchJob(const SearchQuery& query, const SearchFiles& files)
     : SearchJob(
-          [query, folder](const SearchProgress& progress, const RecordWritten& written) {
-              return runSearch(query, folder, progress, written);
+          [query, files](const SearchProgress& progress, const RecordWritten& written) {
+              return runSearch(query, files, progress, written);
           },
-          folder, ListOrder::German)
+          files, ListOrder::German)
 {
 }
 
-SearchJob::SearchJob(ResultSearch search, std::filesystem::path folder, ListOrder order)
-    : search_(std::move(search)), folder_(std::move(folder)), order_(order)
+SearchJob::SearchJob(ResultSearch search, SearchFiles files, ListOrder order)
+    : search_(std::move(search)), files_(std::move(files)), order_(order)
 {
 }
 
@@ -49,11 +49,11 @@ void SearchJob::run()
 
     std::optional<ResultIndex> index = builder.finish(CollatorTieBreak{}, [this] { return keepGoing(); });
     if (!index) {
-        deleteResultFile(folder_);
+        deleteResultFile(files_.folder);
         outcome_.cancelled = true;
         return;
     }
-    outcome_.list = ResultFile(folder_, std::move(*index));
+    outcome_.list = ResultFile(files_.folder, std::move(*index));
     if (outcome_.list.rows() == 1)
-        outcome_.first = readFirstResult(folder_);
+        outcome_.first = readFirstResult(files_.folder);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "register/register_files.h"
 #include "present/record_details.h"
 #include "present/result_file.h"
 #include "present/result_index.h"
@@ -30,10 +31,11 @@ using ResultSearch =
 // be called from any thread meanwhile.
 class SearchJob {
 public:
-    // runSearch for `query` in `folder`, its list in German order.
-    SearchJob(const ortelan::SearchQuery& query, const std::filesystem::path& folder);
-    // Any search that writes the result file in `folder`, its list in `order`.
-    SearchJob(ResultSearch search, std::filesystem::path folder, ortelan::ListOrder order);
+    // runSearch for `query` on `files`, its list in German order.
+    SearchJob(const ortelan::SearchQuery& query, const ortelan::SearchFiles& files);
+    // Any search of the database of `files` that writes the result file in
+    // their folder, its list in `order`.
+    SearchJob(ResultSearch search, ortelan::SearchFiles files, ortelan::ListOrder order);
 
     void run();
 
@@ -53,7 +55,7 @@ private:
     bool keepGoing() const { return !cancelled_; }
 
     const ResultSearch search_;
-    const std::filesystem::path folder_;
+    const ortelan::SearchFiles files_;
     const ortelan::ListOrder order_;
     std::atomic<bool> cancelled_{false};
     std::atomic<std::uint64_t> bytesRead_{0};

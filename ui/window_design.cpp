@@ -1,6 +1,7 @@
 #include "ui/window_design.h"
 
 #include "register/parish_record.h"
+#include "register/register_files.h"
 #include "ui/logo_picture.h"
 #include "ui/text_conversion.h"
 #include "ui/window_texts.h"
@@ -9,6 +10,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QPalette>
@@ -295,7 +297,8 @@ Controls build(QWidget& window)
     static const bool windowAccessibleInstalled = (QAccessible::installFactory(windowAccessible), true);
     Q_UNUSED(windowAccessibleInstalled);
     window.setProperty(designedWindowProperty, true);
-    window.setWindowTitle(QString::fromUtf8(text::windowTitle.data(), qsizetype(text::windowTitle.size())));
+    window.setWindowTitle(text::qt(text::windowTitle)
+                              .arg(QFileInfo(QString::fromLatin1(ortelan::databaseFileName)).completeBaseName()));
     // A close box, but no minimise and no maximise button; not resizable.
     window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint);

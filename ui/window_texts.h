@@ -22,9 +22,9 @@
 namespace design::text {
 
 // Three spaces, the program, two spaces, the version, 37 spaces and the
-// database's base name.
-inline constexpr std::string_view windowTitle =
-    "   Ortelan  Version 7                                     Suchdatei: velbrin-gesamt";
+// database's base name (%1), "velbrin-gesamt" for the program's own.
+inline constexpr const char* windowTitle =
+    "   Ortelan  Version 7                                     Suchdatei: %1";
 
 // --- The controls' own texts. Buttons mark their access key with "&".
 inline constexpr const char* programCaption = "Pfarrmatriken-Suchprogramm für österreichische Pfarren";
@@ -293,10 +293,41 @@ inline constexpr const char* infoParagraphB =
     "Bundeslandnamen (Statistik Austria, CC BY 4.0), aber frei erfundene Beispielbestände. "
     "Die Karte zeigt die Grenzen der Bundesländer, Bezirke und Gemeinden mit Stand 2021; "
     "Grenzen: Statistik Austria, F. Perlot, CC BY 4.0.";
-// Followed by the contact address.
-inline constexpr const char* infoParagraphC =
-    "Für die Richtigkeit der Angaben kann nicht garantiert werden. "
-    "Sollten Sie Fehler entdecken, bitte wir um Rückmeldung unter ";
+// Paragraph C; the request for corrections follows only when the build
+// names a contact address (%1).
+inline constexpr const char* infoParagraphC = "Für die Richtigkeit der Angaben kann nicht garantiert werden.";
+inline constexpr const char* infoCorrectionsTo = " Sollten Sie Fehler entdecken, bitte wir um Rückmeldung unter %1";
+// The paragraph on the files in use. %1 the folder, %2 the database.
+inline constexpr const char* infoFiles = "Ordner: %1\rDatenbank: %2";
+// %1 the number of records, %2 the database's file date.
+inline constexpr const char* infoDatabaseFacts = "%1 Einträge, Stand %2";
+inline constexpr const char* infoDatabaseOneRecord = "1 Eintrag, Stand %2";
+inline constexpr const char* infoDatabaseEmpty = "Die Datenbank ist leer: Sie enthält keine einzige Pfarre.";
+inline constexpr const char* infoDatabaseUnreadable = "Die Datenbank kann derzeit nicht gelesen werden.";
+inline constexpr const char* infoDemonstration =
+    "Das ist die mitgelieferte Beispieldatenbank: Orte, Bezirke und Bundesländer sind echt, "
+    "alle Angaben zu den Matriken sind erfundene Beispiele.";
+inline constexpr const char* infoOwnDatabase = "Das ist nicht die mitgelieferte Beispieldatenbank.";
+
+// --- The notice of the first start, shown once. %1 the folder, %2 the
+// database's quoted name.
+inline constexpr const char* firstStartTitle = "Willkommen bei Ortelan";
+inline constexpr const char* firstStart =
+    "Das Programm zeigt zuerst seine Beispieldatenbank: Die Orte, Bezirke und Bundesländer "
+    "darin sind echt, alle Angaben zu den Matriken aber frei erfundene Beispiele.\n\n"
+    "Die Beispieldatenbank liegt im Ordner\n%1\n\n"
+    "Um mit Ihrer eigenen Datenbank zu arbeiten, wählen Sie im Menü der rechten Maustaste "
+    "über der Liste „Datenbank wählen …“, oder legen Sie Ihre Datenbank unter dem Namen %2 "
+    "in diesen Ordner. Das Programm merkt sich die gewählte Datenbank für den nächsten Start.";
+
+// --- The database entries of the context menu and their dialog.
+inline constexpr const char* chooseDatabase = "Datenbank &wählen …";
+inline constexpr const char* chooseDatabaseTip =
+    "Wählt die Datei, in der das Programm sucht (Windows-1252 oder UTF-8), auch für die nächsten Starts.";
+inline constexpr const char* openFolder = "&Ordner der Datenbank öffnen";
+inline constexpr const char* openFolderTip = "Zeigt den Ordner der Datenbank im Dateimanager.";
+inline constexpr const char* chooseDatabaseTitle = "Datenbank wählen";
+inline constexpr const char* chooseDatabaseFilter = "Textdateien (*.txt);;Alle Dateien (*)";
 
 // A text of this file as a QString.
 inline QString qt(const char* utf8)

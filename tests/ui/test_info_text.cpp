@@ -6,7 +6,10 @@
 #include "register/codepage.h"
 #include "ui/info_text.h"
 #include "ui/logo_picture.h"
+#include "ui/main_window.h"
+#include "ui/text_conversion.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <string>
@@ -23,6 +26,8 @@ private slots:
     void unscrambleUndoesTheCyclicKey();
     void paragraphs();
     void clickOnTheLogoShowsTheBox();
+    void namesTheFilesInUse_data();
+    void namesTheFilesInUse();
 };
 
 void TestInfoText::unscrambleUndoesTheCyclicKey_data()
@@ -83,10 +88,13 @@ void TestInfoText::paragraphs()
     QVERIFY(paragraphs[1].contains(QStringLiteral("Statistik Austria, CC BY 4.0")));
     // The map's source, as its licence asks.
     QVERIFY(paragraphs[1].contains(QStringLiteral("Grenzen: Statistik Austria, F. Perlot, CC BY 4.0")));
-    QVERIFY(!contactAddress().isEmpty());
-    QCOMPARE(paragraphs[2], QStringLiteral("Für die Richtigkeit der Angaben kann nicht garantiert werden. "
-                                           "Sollten Sie Fehler entdecken, bitte wir um Rückmeldung unter ")
-                                + contactAddress());
+    // The request for corrections only with an address to send them to.
+    const QString noWarranty = QStringLiteral("Für die Richtigkeit der Angaben kann nicht garantiert werden.");
+    QCOMPARE(paragraphs[2], contactAddress().isEmpty()
+                                ? noWarranty
+                                : noWarranty + QStringLiteral(" Sollten Sie Fehler entdecken, bitte wir um Rückmeldung unter ")
+                                      + contactAddress());
+    QVERIFY(!info.contains(QLatin1String("example.invalid")) && !info.contains(QLatin1String("Platzhalter")));
     QCOMPARE(buildInfoText(), info);
 }
 
@@ -104,8 +112,63 @@ void TestInfoText::clickOnTheLogoShowsTheBox()
     QCOMPARE(f.messages.messages.size(), 2);
     for (const Message& message : f.messages.messages) {
         QCOMPARE(message.title, QStringLiteral("  I N F O R M A T I O N   "));
-        QCOMPARE(message.text, expected);
+        QVERIFY(message.text.startsWith(expected + QStringLiteral("\n\n")));
     }
+}
+
+// Below the three paragraphs the box names the folder and the database in
+// use, the database's records and date, and whether it is the demonstration
+// database.
+void TestInfoText::namesTheFilesInUse_data()
+{
+    QTest::addColumn<QString>("demonstration");  // "same", "other" or "none"
+    QTest::addColumn<QByteArray>("database");    // empty: the demonstration database's bytes
+    QTest::addColumn<QString>("facts");
+
+    QTest::newRow("the demonstration database") << "same" << QByteArray() << "Das ist die mitgelieferte Beispieldatenbank";
+    QTest::newRow("a database of one's own") << "other" << QByteArray("\"Wien\",\"Wien\",\"Wien\"\r\n")
+                                             << "1 Eintrag, Stand ";
+    QTest::newRow("an own one, the demonstration unknown") << "none" << QByteArray("\"Wien\",\"Wien\",\"Wien\"\r\n")
+                                                           << "Das ist nicht die mitgelieferte Beispieldatenbank.";
+    QTest::newRow("an empty database") << "other" << QByteArray(" ") << "Die Datenbank ist leer";
+    QTest::newRow("a database saved as UTF-16") << "other" << QByteArray("\xFF\xFE\"\0W\0\"\0", 8)
+                                                << "kann derzeit nicht gelesen werden";
+    // One record a line in the demonstration database.
+    QFile demo(QStringLiteral(ORTELAN_DEMO_DATABASE));
+    QVERIFY(demo.open(QIODevice::ReadOnly));
+    const qsizetype lines = demo.readAll().count("\r\n");
+    QTest::newRow("the demonstration database's records")
+        << "same" << QByteArray() << QLocale(QLocale::German, QLocale::Austria).toString(lines) + " Einträge";
+}
+
+void TestInfoText::namesTheFilesInUse()
+{
+    QFETCH(QString, demonstration);
+    QFETCH(QByteArray, database);
+    QFETCH(QString, facts);
+
+    WindowFixture f;
+    const std::filesystem::path own = f.window->files().database;
+    if (database.isEmpty()) {
+        QFile demo(QStringLiteral(ORTELAN_DEMO_DATABASE));
+        QVERIFY(demo.open(QIODevice::ReadOnly));
+        database = demo.readAll();
+    }
+    {
+        QFile file(pathText(own));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(database);
+    }
+    if (demonstration != QLatin1String("none"))
+        f.window->setDemonstrationDatabase(demonstration == QLatin1String("same") ? std::filesystem::path(ORTELAN_DEMO_DATABASE) : std::filesystem::path("/nonexistent"));
+
+    const QString info = f.window->infoText();
+    const QString files = info.section(QStringLiteral("\r\r"), 3);
+    QVERIFY2(files.startsWith(QStringLiteral("Ordner: %1\rDatenbank: %2\r")
+                                  .arg(pathText(f.window->files().folder), pathText(own))),
+             qPrintable(files));
+    QVERIFY2(files.contains(facts), qPrintable(files));
+    QVERIFY(!files.contains(demonstration == QLatin1String("same") ? QStringLiteral("nicht die") : QStringLiteral("ist die")));
 }
 
 QTEST_MAIN(TestInfoText)

@@ -5,6 +5,7 @@
 
 #include "window_fixture.h"
 
+#include "ui/qt_translations.h"
 #include "ui/record_actions.h"
 
 #include <QAction>
@@ -128,6 +129,7 @@ private slots:
     void saveKeyWritesTheListAsCsv_data();
     void saveKeyWritesTheListAsCsv();
     void saveAndPrintKeysWorkInInputFields();
+    void menuShowsTheKeysInGerman();
     void savingNeverOverwritesTheProgramsFiles_data();
     void savingNeverOverwritesTheProgramsFiles();
     void aDatabaseOfTheUsersOwnIsNeverOverwritten();
@@ -213,7 +215,8 @@ void TestRecordActions::contextMenusHoldTheEntries()
             texts << action->text();
     }
     const QStringList entries{"Angaben des Ortes kopieren", "Liste kopieren", "Liste als CSV-Datei speichern …",
-                              "Angaben des Ortes drucken …", "Angaben des Ortes als PDF speichern …", "Karte"};
+                              "Angaben des Ortes drucken …", "Angaben des Ortes als PDF speichern …", "Karte",
+                              "Datenbank &wählen …", "&Ordner der Datenbank öffnen"};
     QCOMPARE(texts.mid(texts.size() - entries.size()), entries);
     QCOMPARE(texts.size() > entries.size(), ownEntries);
     menu->close();
@@ -343,6 +346,26 @@ void TestRecordActions::saveKeyWritesTheListAsCsv()
 
 // After a pick by mouse the focus is back in the place field: Strg+S and
 // Strg+P work there as everywhere in the window.
+// With Qt's German translations loaded, as the program loads them, the
+// menu writes the keys the German way.
+void TestRecordActions::menuShowsTheKeysInGerman()
+{
+    if (!installQtTranslations(*QCoreApplication::instance()))
+        QSKIP("Qt's German translations are not installed");
+    WindowFixture f;
+    std::unique_ptr<QMenu> menu(actions(f)->createMenu(f.window.get()));
+    QStringList keys;
+    for (const QAction* action : menu->actions()) {
+        if (!action->shortcut().isEmpty())
+            keys << action->shortcut().toString(QKeySequence::NativeText);
+    }
+    QVERIFY2(keys.contains(QStringLiteral("Strg+C")) && keys.contains(QStringLiteral("Strg+S"))
+                 && keys.contains(QStringLiteral("Strg+P")),
+             qPrintable(keys.join(QLatin1Char(' '))));
+    for (const QString& key : keys)
+        QVERIFY2(!key.contains(QLatin1String("Ctrl")), qPrintable(key));
+}
+
 void TestRecordActions::saveAndPrintKeysWorkInInputFields()
 {
     WindowFixture f;

@@ -1,0 +1,155 @@
+// A database of one's own: chosen from the context menu in either encoding,
+// searched at once and remembered, named in the title; the folder opened in
+// the file manager; and the first-start notice shown once.
+
+#include "window_fixture.h"
+
+#include "ui/first_start.h"
+#include "ui/main_window.h"
+#include "ui/text_conversion.h"
+#include "ui/user_settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace uitest;
+
+class TestOwnDatabase : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init();
+
+    void chosenDatabaseIsSearchedAndRemembered_data();
+    void chosenDatabaseIsSearchedAndRemembered();
+    void unusableDatabaseIsRefused_data();
+    void unusableDatabaseIsRefused();
+    void openFolderShowsTheDatabasesFolder();
+    void firstStartNoticeIsShownOnce();
+};
+
+void TestOwnDatabase::init()
+{
+    // Settings of the test mode only, never the user's own.
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Ortelan"), QStringLiteral("ortelan"));
+    QVERIFY2(settings.fileName().contains(QLatin1String(".qttest")), qPrintable(settings.fileName()));
+    settings.clear();
+}
+
+void TestOwnDatabase::chosenDatabaseIsSearchedAndRemembered_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("place");
+
+    QTest::newRow("Windows-1252") << QByteArray("\"G\xF6sting\",\"Graz\",\"Stmk\"\r\n") << "Gösting";
+    QTest::newRow("UTF-8") << QByteArray("\"G\xC3\xB6sting\",\"Graz\",\"Stmk\"\r\n") << "Gösting";
+}
+
+void TestOwnDatabase::chosenDatabaseIsSearchedAndRemembered()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, place);
+
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString own = QDir(elsewhere.path()).filePath(QStringLiteral("Meine Pfarren.txt"));
+    QFile file(own);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    WindowFixture f;
+    f.window->setDatabaseChooser([&own](QWidget*) { return own; });
+    f.window->chooseDatabase();
+
+    QVERIFY(f.messages.messages.isEmpty());
+    QVERIFY2(f.window->windowTitle().endsWith(QStringLiteral("Suchdatei: Meine Pfarren")),
+             qPrintable(f.window->windowTitle()));
+    QCOMPARE(chosenDatabase(), own);
+    QVERIFY(f.search(QStringLiteral("g")));
+    QCOMPARE(rowCount(f.ui().resultList), 1);
+    QCOMPARE(f.valueLine(&ortelan::ParishRecord::place)->text(), place);
+    // The result file goes into the working folder; the database's folder is left alone.
+    QVERIFY(QFile::exists(f.file("ergebdat.txt")));
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{QStringLiteral("Meine Pfarren.txt")});
+}
+
+void TestOwnDatabase::unusableDatabaseIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");  // empty: no file at all
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("empty file") << QByteArray(" \r\n") << "Datenbank leer";
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE\"\0W\0\"\0", 8) << "Datenbank nicht lesbar";
+    QTest::newRow("no file") << QByteArray() << "Datenbank nicht gefunden";
+}
+
+void TestOwnDatabase::unusableDatabaseIsRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, title);
+
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString own = QDir(elsewhere.path()).filePath(QStringLiteral("leer.txt"));
+    if (!bytes.isEmpty()) {
+        QFile file(own);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    WindowFixture f;
+    const QString titleBefore = f.window->windowTitle();
+    const std::filesystem::path databaseBefore = f.window->files().database;
+    f.window->setDatabaseChooser([&own](QWidget*) { return own; });
+    f.window->chooseDatabase();
+
+    QCOMPARE(f.messages.messages.size(), 1);
+    QCOMPARE(f.messages.messages.first().title, title);
+    QCOMPARE(f.window->windowTitle(), titleBefore);
+    QCOMPARE(f.window->files().database, databaseBefore);
+    QVERIFY(chosenDatabase().isEmpty());
+}
+
+void TestOwnDatabase::openFolderShowsTheDatabasesFolder()
+{
+    WindowFixture f;
+    QList<QUrl> opened;
+    f.window->setUrlOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    f.window->openDatabaseFolder();
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(f.file("velbrin-gesamt.txt")).absolutePath())});
+}
+
+void TestOwnDatabase::firstStartNoticeIsShownOnce()
+{
+    WindowFixture f;
+    const QString demonstration = f.file("velbrin-gesamt.txt");
+    QTemporaryDir other;
+    QVERIFY(other.isValid());
+    // Another database than the demonstration: no notice, and none remembered.
+    showFirstStartNotice(*f.window, fsPath(QDir(other.path()).filePath(QStringLiteral("x.txt"))), f.messages);
+    QVERIFY(f.messages.messages.isEmpty());
+
+    for (int start = 0; start < 3; ++start)
+        showFirstStartNotice(*f.window, fsPath(demonstration), f.messages);
+    QCOMPARE(f.messages.messages.size(), 1);
+    const Message& notice = f.messages.messages.first();
+    QCOMPARE(notice.title, QStringLiteral("Willkommen bei Ortelan"));
+    QVERIFY(notice.text.contains(QStringLiteral("frei erfundene Beispiele")));
+    QVERIFY(notice.text.contains(QDir::toNativeSeparators(QFileInfo(demonstration).absolutePath())));
+    QVERIFY(notice.text.contains(QStringLiteral("„Datenbank wählen …“")));
+}
+
+QTEST_MAIN(TestOwnDatabase)
+#include "test_own_database.moc"
