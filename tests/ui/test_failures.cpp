@@ -15,8 +15,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "../file_size_limit.h"
 
@@ -89,6 +93,8 @@ private slots:
     void messages();
     void causes_data();
     void causes();
+    void systemReasonsAreGerman_data();
+    void systemReasonsAreGerman();
     void resultNameTaken_data();
     void resultNameTaken();
     void workingFolderDeletedAndMadeAgain();
@@ -97,6 +103,39 @@ private slots:
     void failedPick_data();
     void failedPick();
 };
+
+// The reasons the system gives for the folder, save and search failures
+// users meet, each in a German sentence of the program's own, never the
+// system's English words.
+void TestFailures::systemReasonsAreGerman_data()
+{
+    QTest::addColumn<int>("code");
+    std::vector<std::pair<const char*, int>> codes{
+        {"ENOENT", ENOENT}, {"ENOTDIR", ENOTDIR}, {"EACCES", EACCES}, {"EPERM", EPERM},
+        {"EEXIST", EEXIST}, {"ENOSPC", ENOSPC},   {"EROFS", EROFS},   {"EISDIR", EISDIR},
+        {"EIO", EIO},       {"ENAMETOOLONG", ENAMETOOLONG},           {"EMFILE", EMFILE},
+    };
+#ifdef ELOOP
+    codes.emplace_back("ELOOP", ELOOP);
+#endif
+#ifdef EDQUOT
+    codes.emplace_back("EDQUOT", EDQUOT);
+#endif
+    for (const auto& [name, code] : codes)
+        QTest::newRow(name) << code;
+}
+
+void TestFailures::systemReasonsAreGerman()
+{
+    QFETCH(int, code);
+    const Cause cause = causeOfErrno(code);
+    QVERIFY(cause != Cause::Other && cause != Cause::None);
+    const QString sentence = causeText(cause, code);
+    QVERIFY(!sentence.isEmpty());
+    QVERIFY2(!sentence.contains(QString::fromLocal8Bit(std::strerror(code)), Qt::CaseInsensitive), qPrintable(sentence));
+    QVERIFY2(!sentence.contains(QString::number(code)), qPrintable(sentence));
+    QVERIFY2(sentence.endsWith(QLatin1Char('.')), qPrintable(sentence));
+}
 
 void TestFailures::messages_data()
 {
