@@ -1,5 +1,7 @@
 #include "present/german_order.h"
 
+#include "register/letter_order.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>

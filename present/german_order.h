@@ -1,7 +1,5 @@
 #pragma once
 
-#include "register/letter_order.h"
-
 #include <string_view>
 
 namespace ortelan {
@@ -35,19 +33,5 @@ int comparePrimary(std::string_view a, std::string_view b);
 // Compares two texts in German order: by their primary weights, where they
 // are equal by `tieBreak`.
 int compareGerman(std::string_view a, std::string_view b, const TieBreak& tieBreak);
-
-// Calls `each` with the primary weights of a text's characters, in order,
-// until it answers false.
-template <typename Each> bool forEachPrimaryWeight(std::string_view text, Each&& each)
-{
-    for (const char c : text) {
-        const PrimaryWeights& weights = primaryWeights(c);
-        for (std::uint8_t i = 0; i < weights.count; ++i) {
-            if (!each(weights.weights[i]))
-                return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace ortelan

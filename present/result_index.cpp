@@ -1,6 +1,7 @@
 #include "present/result_index.h"
 
 #include "present/list_line.h"
+#include "register/letter_order.h"
 
 #include <algorithm>
 #include <array>

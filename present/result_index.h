@@ -95,7 +95,7 @@ public:
     std::optional<ResultIndex> finish(const TieBreak& tieBreak, const std::function<bool()>& keepGoing = {});
 
 private:
-    // The most lines room is made for at the start (8 bytes each).
+    // The most lines room is made for at once (10 bytes each).
     static constexpr std::size_t reservedMost = std::size_t(1) << 22;
 
     struct Kept;
