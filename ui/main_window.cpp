@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
@@ -524,7 +525,7 @@ bool MainWindow::useDatabase(const std::filesystem::path& file)
 
 void MainWindow::openDatabaseFolder()
 {
-    urlOpener(QUrl::fromLocalFile(pathText(database.parent_path())));
+    urlOpener(QUrl::fromLocalFile(QDir::fromNativeSeparators(pathText(database.parent_path()))));
 }
 
 void MainWindow::showFailure(const Outcome& outcome)

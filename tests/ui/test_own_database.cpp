@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QSettings>
@@ -25,7 +26,8 @@ class TestOwnDatabase : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    // Settings in a folder of the test's own, never the user's.
+    void initTestCase() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path()); }
     void init();
 
     void chosenDatabaseIsSearchedAndRemembered_data();
@@ -34,13 +36,16 @@ private slots:
     void unusableDatabaseIsRefused();
     void openFolderShowsTheDatabasesFolder();
     void firstStartNoticeIsShownOnce();
+
+private:
+    QTemporaryDir settingsFolder;
 };
 
 void TestOwnDatabase::init()
 {
-    // Settings of the test mode only, never the user's own.
+    QVERIFY(settingsFolder.isValid());
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Ortelan"), QStringLiteral("ortelan"));
-    QVERIFY2(settings.fileName().contains(QLatin1String(".qttest")), qPrintable(settings.fileName()));
+    QVERIFY2(QFileInfo(settings.fileName()).absolutePath().startsWith(settingsFolder.path()), qPrintable(settings.fileName()));
     settings.clear();
 }
 
@@ -73,7 +78,7 @@ void TestOwnDatabase::chosenDatabaseIsSearchedAndRemembered()
     QVERIFY(f.messages.messages.isEmpty());
     QVERIFY2(f.window->windowTitle().endsWith(QStringLiteral("Suchdatei: Meine Pfarren")),
              qPrintable(f.window->windowTitle()));
-    QCOMPARE(chosenDatabase(), own);
+    QCOMPARE(QFileInfo(chosenDatabase()), QFileInfo(own));
     QVERIFY(f.search(QStringLiteral("g")));
     QCOMPARE(rowCount(f.ui().resultList), 1);
     QCOMPARE(f.valueLine(&ortelan::ParishRecord::place)->text(), place);
@@ -128,7 +133,9 @@ void TestOwnDatabase::openFolderShowsTheDatabasesFolder()
         return true;
     });
     f.window->openDatabaseFolder();
-    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(f.file("velbrin-gesamt.txt")).absolutePath())});
+    QCOMPARE(opened.size(), 1);
+    QVERIFY(opened.first().isLocalFile());
+    QCOMPARE(QFileInfo(opened.first().toLocalFile()), QFileInfo(QFileInfo(f.file("velbrin-gesamt.txt")).absolutePath()));
 }
 
 void TestOwnDatabase::firstStartNoticeIsShownOnce()
