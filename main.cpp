@@ -72,8 +72,8 @@ int main(int argc, char* argv[])
     if (!lock.taken()) {
         namespace text = design::text;
         // The program's own event loop shows the box, and ends with it.
-        boxes.showThen(nullptr, text::qt(text::folderInUseTitle), text::qt(text::folderInUse).arg(pathText(data.folder)),
-                       [] { QCoreApplication::exit(1); });
+        boxes.showThen(nullptr, text::qt(text::folderInUseTitle),
+                       text::qt(text::folderInUse).arg(pathText(data.folder)), [] { QCoreApplication::exit(1); });
         return app.exec();
     }
     MainWindow window(files);
