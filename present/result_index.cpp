@@ -411,19 +411,24 @@ bool sortEntries(std::vector<Entry>& entries, std::vector<std::uint16_t>& groups
     }
     groups = {};
 
-    std::atomic<bool> stopped{false};
+    // Only the calling thread asks `keepGoing`, before each group it takes;
+    // the helpers see its answer in `stopped`.
+    const auto askedToStop = [&keepGoing] { return keepGoing && !keepGoing(); };
+    std::atomic<bool> stopped{askedToStop()};
     std::atomic<std::size_t> nextGroup{0};
-    auto work = [&] {
+    auto work = [&](bool asks) {
         RunSorter<Lines> runs(lines, tieBreak);
         // The group's entries with their keys, made once for the group.
         std::vector<std::pair<std::uint64_t, Entry>> keyed;
         for (std::size_t group = nextGroup++; group < groupCount && !stopped; group = nextGroup++) {
-            if (group % 256 == 0 && keepGoing && !keepGoing())
-                stopped = true;
             Entry* const begin = entries.data() + bounds[group];
             Entry* const end = entries.data() + bounds[group + 1];
             if (end - begin < 2)
                 continue;
+            if (asks && askedToStop()) {
+                stopped = true;
+                break;
+            }
             keyed.clear();
             for (const Entry* e = begin; e != end; ++e)
                 keyed.emplace_back(keyOf(lines.line(e->text).values), *e);
@@ -445,12 +450,14 @@ bool sortEntries(std::vector<Entry>& entries, std::vector<std::uint16_t>& groups
     const unsigned helpers =
         entries.size() < 4096 ? 0 : std::min(7u, std::max(1u, std::thread::hardware_concurrency()) - 1);
     std::vector<std::thread> threads;
-    for (unsigned i = 0; i < helpers; ++i)
-        threads.emplace_back(work);
-    work();
+    if (!stopped) {
+        for (unsigned i = 0; i < helpers; ++i)
+            threads.emplace_back(work, false);
+        work(true);
+    }
     for (std::thread& thread : threads)
         thread.join();
-    return !stopped;
+    return !stopped && !askedToStop();
 }
 
 }  // namespace
