@@ -71,8 +71,10 @@ int main(int argc, char* argv[])
     const FolderLock lock(data.folder);
     if (!lock.taken()) {
         namespace text = design::text;
-        boxes.show(nullptr, text::qt(text::folderInUseTitle), text::qt(text::folderInUse).arg(pathText(data.folder)));
-        return 1;
+        // The program's own event loop shows the box, and ends with it.
+        boxes.showThen(nullptr, text::qt(text::folderInUseTitle),
+                       text::qt(text::folderInUse).arg(pathText(data.folder)), [] { QCoreApplication::exit(1); });
+        return app.exec();
     }
     MainWindow window(files);
     window.setDemonstrationDatabase(found.demoDatabase);

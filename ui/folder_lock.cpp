@@ -9,8 +9,7 @@ QString folderLockName()
     return QStringLiteral(".ortelan.lock");
 }
 
-FolderLock::FolderLock(const std::filesystem::path& folder)
-    : lock_(QDir(pathText(folder)).filePath(folderLockName()))
+FolderLock::FolderLock(const std::filesystem::path& folder) : lock_(QDir(pathText(folder)).filePath(folderLockName()))
 {
     // A window stays open for days: only a lock whose program has ended is stale.
     lock_.setStaleLockTime(0);

@@ -23,22 +23,35 @@ void TestCommandLine::reads_data()
     const int help = int(CommandLine::Action::Help);
     const int version = int(CommandLine::Action::Version);
     const int refuse = int(CommandLine::Action::Refuse);
-    QTest::newRow("nothing") << QStringList{} << run << "" << "";
-    QTest::newRow("a folder") << QStringList{"/tmp/Pfarren"} << run << "/tmp/Pfarren" << "";
-    QTest::newRow("a database file") << QStringList{"Meine Pfarren.txt"} << run << "Meine Pfarren.txt" << "";
-    QTest::newRow("a folder after --") << QStringList{"--", "--help"} << run << "--help" << "";
-    QTest::newRow("--help") << QStringList{"--help"} << help << "" << "Aufruf: ortelan [Ordner oder Datenbank]";
-    QTest::newRow("-h") << QStringList{"-h"} << help << "" << "zeigt diese Hilfe an";
-    QTest::newRow("-help") << QStringList{"-help"} << help << "" << "Datenbankdatei";
-    QTest::newRow("/?") << QStringList{"/?"} << help << "" << "Optionen:";
-    QTest::newRow("help with a folder") << QStringList{"Ordner", "--help"} << help << "" << "Aufruf:";
-    QTest::newRow("--version") << QStringList{"--version"} << version << "" << "Ortelan " ORTELAN_VERSION "\n";
-    QTest::newRow("-v") << QStringList{"-v"} << version << "" << "Ortelan ";
+    QTest::newRow("nothing") << QStringList{} << run << ""
+                             << "";
+    QTest::newRow("a folder") << QStringList{"/tmp/Pfarren"} << run << "/tmp/Pfarren"
+                              << "";
+    QTest::newRow("a database file") << QStringList{"Meine Pfarren.txt"} << run << "Meine Pfarren.txt"
+                                     << "";
+    QTest::newRow("a folder after --") << QStringList{"--", "--help"} << run << "--help"
+                                       << "";
+    QTest::newRow("--help") << QStringList{"--help"} << help << ""
+                            << "Aufruf: ortelan [Ordner oder Datenbank]";
+    QTest::newRow("-h") << QStringList{"-h"} << help << ""
+                        << "zeigt diese Hilfe an";
+    QTest::newRow("-help") << QStringList{"-help"} << help << ""
+                           << "Datenbankdatei";
+    QTest::newRow("/?") << QStringList{"/?"} << help << ""
+                        << "Optionen:";
+    QTest::newRow("help with a folder") << QStringList{"Ordner", "--help"} << help << ""
+                                        << "Aufruf:";
+    QTest::newRow("--version") << QStringList{"--version"} << version << ""
+                               << "Ortelan " ORTELAN_VERSION "\n";
+    QTest::newRow("-v") << QStringList{"-v"} << version << ""
+                        << "Ortelan ";
     QTest::newRow("unknown long option") << QStringList{"--farbe"} << refuse << ""
                                          << "ortelan: Die Option \u201e--farbe\u201c gibt es nicht.\n"
                                             "Mit \u201eortelan --help\u201c erfahren";
-    QTest::newRow("unknown short option") << QStringList{"-x"} << refuse << "" << "\u201e-x\u201c";
-    QTest::newRow("unknown option with a value") << QStringList{"--farbe=rot"} << refuse << "" << "\u201e--farbe\u201c";
+    QTest::newRow("unknown short option") << QStringList{"-x"} << refuse << ""
+                                          << "\u201e-x\u201c";
+    QTest::newRow("unknown option with a value") << QStringList{"--farbe=rot"} << refuse << ""
+                                                 << "\u201e--farbe\u201c";
     QTest::newRow("two places") << QStringList{"eins", "zwei"} << refuse << ""
                                 << "h\u00f6chstens einen Ordner oder eine Datenbank";
 }

@@ -53,8 +53,13 @@ void TestFolderLock::staleLockIsTakenOver()
     QVERIFY(folder.isValid());
     QFile left(QDir(folder.path()).filePath(folderLockName()));
     QVERIFY(left.open(QIODevice::WriteOnly));
-    left.write("2147483000\n" + QCoreApplication::applicationName().toUtf8() + "\n"
-               + QSysInfo::machineHostName().toUtf8() + "\n");
+#ifdef Q_OS_WIN
+    // Qt's lock files name the machine on Windows by its COMPUTERNAME.
+    const QByteArray machine = qgetenv("COMPUTERNAME");
+#else
+    const QByteArray machine = QSysInfo::machineHostName().toUtf8();
+#endif
+    left.write("2147483000\n" + QCoreApplication::applicationName().toUtf8() + "\n" + machine + "\n");
     left.close();
     QVERIFY(FolderLock(fsPath(folder.path())).taken());
 }

@@ -44,8 +44,10 @@ private:
 void TestOwnDatabase::init()
 {
     QVERIFY(settingsFolder.isValid());
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Ortelan"), QStringLiteral("ortelan"));
-    QVERIFY2(QFileInfo(settings.fileName()).absolutePath().startsWith(settingsFolder.path()), qPrintable(settings.fileName()));
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Ortelan"),
+                       QStringLiteral("ortelan"));
+    QVERIFY2(QFileInfo(settings.fileName()).absolutePath().startsWith(settingsFolder.path()),
+             qPrintable(settings.fileName()));
     settings.clear();
 }
 
@@ -135,7 +137,8 @@ void TestOwnDatabase::openFolderShowsTheDatabasesFolder()
     f.window->openDatabaseFolder();
     QCOMPARE(opened.size(), 1);
     QVERIFY(opened.first().isLocalFile());
-    QCOMPARE(QFileInfo(opened.first().toLocalFile()), QFileInfo(QFileInfo(f.file("velbrin-gesamt.txt")).absolutePath()));
+    QCOMPARE(QFileInfo(opened.first().toLocalFile()),
+             QFileInfo(QFileInfo(f.file("velbrin-gesamt.txt")).absolutePath()));
 }
 
 void TestOwnDatabase::firstStartNoticeIsShownOnce()

@@ -381,14 +381,17 @@ void TestRecordActions::saveAndPrintKeysWorkInInputFields()
     QCOMPARE(asked, 3);
     QVERIFY(QFile::exists(f.file("Liste.csv")));
 
+#ifndef Q_OS_WIN
     // The print dialog opens, modal, and the key returns; it is closed
-    // unanswered and prints nothing.
+    // unanswered and prints nothing. On Windows the dialog is the system's
+    // own, not a Qt widget to be found and closed.
     QTest::keyClick(f.ui().placeField, Qt::Key_P, Qt::ControlModifier);
     QPointer<QWidget> dialog = QApplication::activeModalWidget();
     QVERIFY(dialog);
     QCOMPARE(QString::fromLatin1(dialog->metaObject()->className()), QStringLiteral("QPrintDialog"));
     dialog->close();
     QTRY_VERIFY(dialog.isNull());
+#endif
     QVERIFY(f.messages.messages.isEmpty());
 }
 
