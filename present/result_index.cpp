@@ -135,6 +135,20 @@ std::size_t groupOf(std::uint64_t key)
     return std::size_t(key >> 56) * weightCount + std::size_t((key >> 48) & 0xFF);
 }
 
+// The group of a line by its first two weights, as groupOf(keyOf(values))
+// gives it, without the rest of the key.
+std::size_t groupOfLine(const ListValues& values)
+{
+    const std::string_view place = shownValue(listColumns[0], values[0]);
+    if (place.size() >= 2) {
+        const PrimaryWeights& first = primaryWeights(place[0]);
+        const PrimaryWeights& second = primaryWeights(place[1]);
+        if (first.count == 1 && second.count == 1)
+            return std::size_t(first.weights[0]) * weightCount + second.weights[0];
+    }
+    return groupOf(keyOf(values));
+}
+
 }  // namespace
 
 // What the lines' order needs until the list is sorted.
@@ -213,7 +227,7 @@ struct ResultIndexBuilder::Kept {
     }
 
     struct Line {
-        ListValues values;
+        std::string_view place;  // as its column cuts it
         std::uint32_t pair;
         bool simple;  // every character of the place has one weight
     };
@@ -232,7 +246,12 @@ struct ResultIndexBuilder::Kept {
             if (byte < 0x80)
                 break;
         }
-        return {{place, pairs[pair].first, pairs[pair].second}, pair, (length & 0x80) == 0};
+        return {place, pair, (length & 0x80) == 0};
+    }
+
+    ListValues values(const Line& line) const
+    {
+        return {line.place, pairs[line.pair].first, pairs[line.pair].second};
     }
 
     // The rank of every pair by the rest of a line after its place column:
@@ -310,7 +329,7 @@ bool ResultIndexBuilder::add(const RecordView& record, const RecordPlace& place)
         if (!kept_->keep(values, entry.text))
             return false;
         kept_->entries.push_back(entry);
-        kept_->groups.push_back(static_cast<std::uint16_t>(groupOf(keyOf(values))));
+        kept_->groups.push_back(static_cast<std::uint16_t>(groupOfLine(values)));
     }
     return true;
 }
@@ -340,10 +359,14 @@ public:
         const std::size_t count = std::size_t(end - begin);
         rank_.resize(count);
         std::iota(rank_.begin(), rank_.end(), std::size_t{0});
+        // Each line taken apart once for the run, not at every comparison.
+        decoded_.clear();
+        for (const Entry* e = begin; e != end; ++e)
+            decoded_.push_back(lines_.line(e->text));
         // The entries are in file order already: a stable sort keeps it
         // for equal lines.
         std::stable_sort(rank_.begin(), rank_.end(),
-                         [&](std::size_t a, std::size_t b) { return before(begin[a], begin[b]); });
+                         [&](std::size_t a, std::size_t b) { return before(decoded_[a], decoded_[b]); });
         sorted_.clear();
         for (const std::size_t r : rank_)
             sorted_.push_back(begin[r]);
@@ -351,15 +374,13 @@ public:
     }
 
 private:
-    bool before(const Entry& a, const Entry& b)
+    bool before(const typename Lines::Line& x, const typename Lines::Line& y)
     {
-        const typename Lines::Line x = lines_.line(a.text);
-        const typename Lines::Line y = lines_.line(b.text);
-        if (x.values[0] == y.values[0])
+        if (x.place == y.place)
             return lines_.germanRanks[x.pair] < lines_.germanRanks[y.pair];
         // Place columns of as many weights as characters end together.
         if (x.simple && y.simple) {
-            const int place = comparePrimary(placeColumn(x.values[0], columnX_), placeColumn(y.values[0], columnY_));
+            const int place = comparePrimary(placeColumn(x.place, columnX_), placeColumn(y.place, columnY_));
             if (place != 0)
                 return place < 0;
             const std::uint32_t rankX = lines_.primaryRanks[x.pair];
@@ -367,8 +388,8 @@ private:
             if (rankX != rankY)
                 return rankX < rankY;
         }
-        formatListText(x.values, textX_);
-        formatListText(y.values, textY_);
+        formatListText(lines_.values(x), textX_);
+        formatListText(lines_.values(y), textY_);
         return compareGerman(textX_, textY_, tieBreak_) < 0;
     }
 
@@ -379,6 +400,7 @@ private:
     std::string textX_;
     std::string textY_;
     std::vector<std::size_t> rank_;
+    std::vector<typename Lines::Line> decoded_;
     std::vector<Entry> sorted_;
 };
 
@@ -411,22 +433,27 @@ bool sortEntries(std::vector<Entry>& entries, std::vector<std::uint16_t>& groups
     }
     groups = {};
 
-    std::atomic<bool> stopped{false};
+    // Only the calling thread asks `keepGoing`, before each group it takes;
+    // the helpers see its answer in `stopped`.
+    const auto askedToStop = [&keepGoing] { return keepGoing && !keepGoing(); };
+    std::atomic<bool> stopped{askedToStop()};
     std::atomic<std::size_t> nextGroup{0};
-    auto work = [&] {
+    auto work = [&](bool asks) {
         RunSorter<Lines> runs(lines, tieBreak);
         // The group's entries with their keys, made once for the group.
         std::vector<std::pair<std::uint64_t, Entry>> keyed;
         for (std::size_t group = nextGroup++; group < groupCount && !stopped; group = nextGroup++) {
-            if (group % 256 == 0 && keepGoing && !keepGoing())
-                stopped = true;
             Entry* const begin = entries.data() + bounds[group];
             Entry* const end = entries.data() + bounds[group + 1];
             if (end - begin < 2)
                 continue;
+            if (asks && askedToStop()) {
+                stopped = true;
+                break;
+            }
             keyed.clear();
             for (const Entry* e = begin; e != end; ++e)
-                keyed.emplace_back(keyOf(lines.line(e->text).values), *e);
+                keyed.emplace_back(keyOf(lines.values(lines.line(e->text))), *e);
             std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
                 return a.first != b.first ? a.first < b.first : a.second.index < b.second.index;
             });
@@ -445,12 +472,14 @@ bool sortEntries(std::vector<Entry>& entries, std::vector<std::uint16_t>& groups
     const unsigned helpers =
         entries.size() < 4096 ? 0 : std::min(7u, std::max(1u, std::thread::hardware_concurrency()) - 1);
     std::vector<std::thread> threads;
-    for (unsigned i = 0; i < helpers; ++i)
-        threads.emplace_back(work);
-    work();
+    if (!stopped) {
+        for (unsigned i = 0; i < helpers; ++i)
+            threads.emplace_back(work, false);
+        work(true);
+    }
     for (std::thread& thread : threads)
         thread.join();
-    return !stopped;
+    return !stopped && !askedToStop();
 }
 
 }  // namespace

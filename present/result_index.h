@@ -90,8 +90,10 @@ public:
     // names), or the place lies before the last one.
     bool add(const RecordView& record, const RecordPlace& place);
 
-    // Sorts the lines and hands over the index; the builder is empty then. `keepGoing` is asked now and then,
-    // also from the threads the sort starts; nothing when it answered false.
+    // Sorts the lines and hands over the index; the builder is empty then.
+    // In German order `keepGoing` is asked on the calling thread only: before the sort, now
+    // and then during it and once it is done; nothing when it answered false,
+    // and it is asked no more then.
     std::optional<ResultIndex> finish(const TieBreak& tieBreak, const std::function<bool()>& keepGoing = {});
 
 private:

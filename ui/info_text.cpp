@@ -94,9 +94,9 @@ QString filesParagraph(const FilesInUse& files)
         paragraph += text::qt(text::infoDatabaseEmpty);
     } else if (read.ok()) {
         const QLocale german(QLocale::German, QLocale::Austria);
-        paragraph += text::qt(records == 1 ? text::infoDatabaseOneRecord : text::infoDatabaseFacts)
-                         .arg(german.toString(qulonglong(records)),
-                              german.toString(file.lastModified(), QStringLiteral("d. MMMM yyyy, HH:mm")));
+        const QString changed = german.toString(file.lastModified(), text::qt(text::infoDatabaseDate));
+        paragraph += records == 1 ? text::qt(text::infoDatabaseOneRecord).arg(changed)
+                                  : text::qt(text::infoDatabaseFacts).arg(german.toString(qulonglong(records)), changed);
     } else {
         paragraph += text::qt(text::infoDatabaseUnreadable);
     }

@@ -301,7 +301,10 @@ inline constexpr const char* infoCorrectionsTo = " Sollten Sie Fehler entdecken,
 inline constexpr const char* infoFiles = "Ordner: %1\rDatenbank: %2";
 // %1 the number of records, %2 the database's file date.
 inline constexpr const char* infoDatabaseFacts = "%1 Einträge, Stand %2";
-inline constexpr const char* infoDatabaseOneRecord = "1 Eintrag, Stand %2";
+// %1 the date the database was last changed.
+inline constexpr const char* infoDatabaseOneRecord = "1 Eintrag, Stand %1";
+// How that date is written.
+inline constexpr const char* infoDatabaseDate = "d. MMMM yyyy, HH:mm";
 inline constexpr const char* infoDatabaseEmpty = "Die Datenbank ist leer: Sie enthält keine einzige Pfarre.";
 inline constexpr const char* infoDatabaseUnreadable = "Die Datenbank kann derzeit nicht gelesen werden.";
 inline constexpr const char* infoDemonstration =

@@ -17,6 +17,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace ortelan;
@@ -136,8 +137,10 @@ TEST(ListOrder, fileOrderKeepsTheFileAndAStoppedSortGivesNothing)
 {
     TestFolder folder;
     std::vector<ParishRecord> records;
+    // Enough lines for the sort to start its threads, over many groups.
     for (int i = 0; i < 10000; ++i)
-        records.push_back(recordOf({"Ort " + std::to_string(10000 - i), "Bezirk", "Wien"}));
+        records.push_back(recordOf({std::string{char('A' + i % 26), char('a' + i / 26 % 26)} + std::to_string(10000 - i),
+                                    "Bezirk", "Wien"}));
 
     ResultIndexBuilder inFileOrder(ListOrder::File);
     writeResult(folder, records, inFileOrder);
@@ -146,11 +149,36 @@ TEST(ListOrder, fileOrderKeepsTheFileAndAStoppedSortGivesNothing)
     EXPECT_TRUE(index->order.empty());
     EXPECT_EQ(index->size(), records.size());
 
-    ResultIndexBuilder stopped(ListOrder::German);
-    writeResult(folder, records, stopped);
+    // The sort runs on several threads, but only the caller is asked, and
+    // any "stop", the first answer or a later one, leaves no index.
+    const std::thread::id caller = std::this_thread::get_id();
+    for (const int stopAt : {1, 2}) {
+        SCOPED_TRACE(stopAt);
+        ResultIndexBuilder stopped(ListOrder::German);
+        writeResult(folder, records, stopped);
+        int asked = 0;
+        bool elsewhere = false;
+        EXPECT_FALSE(stopped.finish(ByteTieBreak{}, [&] {
+            elsewhere = elsewhere || std::this_thread::get_id() != caller;
+            return ++asked < stopAt;
+        }));
+        EXPECT_EQ(asked, stopAt);
+        EXPECT_FALSE(elsewhere);
+    }
+
     int asked = 0;
-    EXPECT_FALSE(stopped.finish(ByteTieBreak{}, [&asked] { return ++asked < 2; }));
-    EXPECT_EQ(asked, 2);
+    bool elsewhere = false;
+    ResultIndexBuilder going(ListOrder::German);
+    writeResult(folder, records, going);
+    const std::optional<ResultIndex> sorted = going.finish(ByteTieBreak{}, [&] {
+        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+        ++asked;
+        return true;
+    });
+    ASSERT_TRUE(sorted);
+    EXPECT_EQ(sorted->size(), records.size());
+    EXPECT_GE(asked, 2);
+    EXPECT_FALSE(elsewhere);
 }
 
 // The search run's one pass: the places it reports are those of the records

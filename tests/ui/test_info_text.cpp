@@ -10,6 +10,7 @@
 #include "ui/text_conversion.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <string>
@@ -168,6 +169,11 @@ void TestInfoText::namesTheFilesInUse()
                                   .arg(pathText(f.window->files().folder), pathText(own))),
              qPrintable(files));
     QVERIFY2(files.contains(facts), qPrintable(files));
+    // With the number of records comes the date the database was last changed.
+    if (files.contains(QStringLiteral(", Stand ")))
+        QVERIFY2(files.section(QStringLiteral(", Stand "), 1)
+                     .contains(QString::number(QFileInfo(pathText(own)).lastModified().date().year())),
+                 qPrintable(files));
     QVERIFY(!files.contains(demonstration == QLatin1String("same") ? QStringLiteral("nicht die") : QStringLiteral("ist die")));
 }
 
