@@ -80,7 +80,10 @@ std::string shellQuoted(const std::string& text)
 const std::array<NamedQuery, 3>& queries()
 {
     static const std::array<NamedQuery, 3> all{{
-        {"ort+land_beginnt_oed_OOe", {"\xF6" "d", "", "O\xD6", MatchMode::Begins}},
+        {"ort+land_beginnt_oed_OOe",
+         {"\xF6"
+          "d",
+          "", "O\xD6", MatchMode::Begins}},
         {"nur_ort_enthaelt_kirchen", {"kirchen", "", "", MatchMode::Contains}},
         {"nur_land_Stmk", {"", "", "Stmk", MatchMode::Begins}},
     }};

@@ -37,8 +37,8 @@ constexpr std::size_t resultRecords = 100'000;
 void setRates(benchmark::State& state, std::uint64_t bytes, std::size_t records)
 {
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
-    state.counters["records/s"] = benchmark::Counter(static_cast<double>(records) * state.iterations(),
-                                                     benchmark::Counter::kIsRate);
+    state.counters["records/s"] =
+        benchmark::Counter(static_cast<double>(records) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 // runSearch over the whole database, writing the result file.
@@ -226,10 +226,9 @@ void registerAll()
     for (const std::size_t records : {smallDatabase, largeDatabase}) {
         const std::string size = "/records:" + std::to_string(records);
         for (const auto& named : bench::queries()) {
-            benchmark::RegisterBenchmark(("runSearch/" + std::string(named.name) + size).c_str(),
-                                         [records, query = named.query](benchmark::State& state) {
-                                             searchRun(state, records, query);
-                                         })
+            benchmark::RegisterBenchmark(
+                ("runSearch/" + std::string(named.name) + size).c_str(),
+                [records, query = named.query](benchmark::State& state) { searchRun(state, records, query); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
@@ -252,10 +251,9 @@ void registerAll()
             const std::string set = instructions == Instructions::Wide       ? "wide"
                                     : instructions == Instructions::Baseline ? "baseline"
                                                                              : "portable";
-            benchmark::RegisterBenchmark(("lineScan/" + set + size).c_str(),
-                                         [records, instructions](benchmark::State& state) {
-                                             lineScan(state, records, instructions, nullptr);
-                                         })
+            benchmark::RegisterBenchmark(
+                ("lineScan/" + set + size).c_str(),
+                [records, instructions](benchmark::State& state) { lineScan(state, records, instructions, nullptr); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
             for (const auto& named : bench::queries()) {

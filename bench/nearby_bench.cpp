@@ -118,18 +118,15 @@ void registerAll()
         for (const int km : nearbyRadiiKm) {
             benchmark::RegisterBenchmark(
                 ("nearby/" + std::string(database.name) + "/km:" + std::to_string(km) + size).c_str(),
-                [folder = database.folder, km](benchmark::State& state) {
-                    nearby(state, folder(largeDatabase), km);
-                })
+                [folder = database.folder, km](benchmark::State& state) { nearby(state, folder(largeDatabase), km); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
         for (const bench::NamedQuery& query : bench::queries()) {
-            benchmark::RegisterBenchmark(
-                ("designed/" + std::string(database.name) + "/" + query.name + size).c_str(),
-                [folder = database.folder, q = query.query](benchmark::State& state) {
-                    designed(state, folder(largeDatabase), q);
-                })
+            benchmark::RegisterBenchmark(("designed/" + std::string(database.name) + "/" + query.name + size).c_str(),
+                                         [folder = database.folder, q = query.query](benchmark::State& state) {
+                                             designed(state, folder(largeDatabase), q);
+                                         })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }

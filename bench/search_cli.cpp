@@ -88,7 +88,8 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    const SearchRun run = itemByItem ? searchItemByItem(query, argv[1]) : runSearch(query, std::filesystem::path(argv[1]));
+    const SearchRun run =
+        itemByItem ? searchItemByItem(query, argv[1]) : runSearch(query, std::filesystem::path(argv[1]));
     if (!run.outcome.ok()) {
         std::fprintf(stderr, "search_cli: %s: failed (cause %d, system error %d)\n", run.outcome.file.string().c_str(),
                      static_cast<int>(run.outcome.cause), run.outcome.code);

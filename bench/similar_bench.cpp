@@ -75,11 +75,11 @@ constexpr std::size_t longPlaceCount = 5'000;
 const std::vector<std::string>& placeWords()
 {
     static const std::vector<std::string> words{
-        "Sankt",      "Marienkirchen", "an",        "der",       "Polsenz",   "Bad",       "Ischl",
-        "Waidhofen",  "Ybbs",          "Thaya",     "Kirchberg", "Wechsel",   "Pinkafeld", "Oberwart",
-        "Feldkirchen", "Donau",        "Gmunden",   "Hallstatt", "Leoben",    "Judenburg", "Murau",
-        "Lienz",      "Matrei",        "Osttirol",  "Bregenz",   "Dornbirn",  "Hohenems",  "Zell",
-        "See",        "Ziller",        "Mariazell", "Hartberg",  "Weiz",      "Gleisdorf", "Neusiedl",
+        "Sankt",       "Marienkirchen", "an",        "der",       "Polsenz",  "Bad",       "Ischl",
+        "Waidhofen",   "Ybbs",          "Thaya",     "Kirchberg", "Wechsel",  "Pinkafeld", "Oberwart",
+        "Feldkirchen", "Donau",         "Gmunden",   "Hallstatt", "Leoben",   "Judenburg", "Murau",
+        "Lienz",       "Matrei",        "Osttirol",  "Bregenz",   "Dornbirn", "Hohenems",  "Zell",
+        "See",         "Ziller",        "Mariazell", "Hartberg",  "Weiz",     "Gleisdorf", "Neusiedl",
     };
     return words;
 }
@@ -204,11 +204,10 @@ void registerAll()
     for (const std::size_t length : {65, 200}) {
         const SearchQuery query = longQuery(length);
         const std::string name = "similarSearch/longQuery/typed:" + std::to_string(query.placeText.size())
-            + "/compared:" + std::to_string(length) + "/places:5000x64KiB";
-        benchmark::RegisterBenchmark(name.c_str(),
-                                     [query](benchmark::State& state) {
-                                         searchOnly<runSimilarSearch>(state, longPlacesFolder(), query);
-                                     })
+                                 + "/compared:" + std::to_string(length) + "/places:5000x64KiB";
+        benchmark::RegisterBenchmark(
+            name.c_str(),
+            [query](benchmark::State& state) { searchOnly<runSimilarSearch>(state, longPlacesFolder(), query); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }

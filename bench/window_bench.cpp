@@ -78,10 +78,9 @@ struct Window {
     CountingMessages messages;
     std::unique_ptr<MainWindow> window;
 
-    Window(std::size_t records, const SearchQuery& query) : Window(bench::databaseFolder(records), query) {}
+    Window(std::size_t records, const SearchQuery& query) : Window(bench::databaseFolder(records), query) { }
 
-    Window(const std::filesystem::path& folder, const SearchQuery& query)
-        : window(std::make_unique<MainWindow>(folder))
+    Window(const std::filesystem::path& folder, const SearchQuery& query) : window(std::make_unique<MainWindow>(folder))
     {
         window->setMessagePresenter(&messages);
         window->setExitHook([] {});
@@ -300,16 +299,25 @@ void registerAll()
     // The demonstration database: all of Niederösterreich (573 places), and
     // a query with a single match, which also shows its record at once.
     const SearchQuery lowerAustria{"", "", "N\xD6", MatchMode::Begins};
-    const SearchQuery oneMatch{"\xD6" "blarn", "", "", MatchMode::Begins};
-    benchmark::RegisterBenchmark("window/search/demonstration/state_NOe", [lowerAustria](benchmark::State& state) {
-        searchCommand(state, demonstrationFolder(), lowerAustria);
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("window/search/demonstration/one_match", [oneMatch](benchmark::State& state) {
-        searchCommand(state, demonstrationFolder(), oneMatch);
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("window/pick_nearEnd/demonstration/state_NOe", [lowerAustria](benchmark::State& state) {
-        pickCommand(state, demonstrationFolder(), lowerAustria);
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    const SearchQuery oneMatch{
+        "\xD6"
+        "blarn",
+        "", "", MatchMode::Begins};
+    benchmark::RegisterBenchmark(
+        "window/search/demonstration/state_NOe",
+        [lowerAustria](benchmark::State& state) { searchCommand(state, demonstrationFolder(), lowerAustria); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(
+        "window/search/demonstration/one_match",
+        [oneMatch](benchmark::State& state) { searchCommand(state, demonstrationFolder(), oneMatch); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(
+        "window/pick_nearEnd/demonstration/state_NOe",
+        [lowerAustria](benchmark::State& state) { pickCommand(state, demonstrationFolder(), lowerAustria); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 
     for (const std::size_t records : {smallDatabase, largeDatabase}) {
         const std::string size = "/records:" + std::to_string(records);

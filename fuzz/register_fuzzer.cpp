@@ -121,7 +121,8 @@ void expectSameRecords(std::string_view check, const std::vector<ParishRecord>& 
         return;
     std::string detail;
     if (expected.size() != actual.size())
-        detail = "record counts differ: " + std::to_string(expected.size()) + " vs " + std::to_string(actual.size()) + "\n";
+        detail =
+            "record counts differ: " + std::to_string(expected.size()) + " vs " + std::to_string(actual.size()) + "\n";
     for (std::size_t i = 0; i < std::min(expected.size(), actual.size()); ++i) {
         if (expected[i] != actual[i]) {
             detail += "first difference at record " + std::to_string(i) + ":\n  expected " + shown(expected[i])
@@ -185,11 +186,16 @@ char refLowerChar(char c)
     if (u >= 0xC0 && u <= 0xDE && u != 0xD7)
         return static_cast<char>(u + 0x20);
     switch (u) {
-    case 0x8A: return static_cast<char>(0x9A);  // Š
-    case 0x8C: return static_cast<char>(0x9C);  // Œ
-    case 0x8E: return static_cast<char>(0x9E);  // Ž
-    case 0x9F: return static_cast<char>(0xFF);  // Ÿ
-    default: return c;
+    case 0x8A:
+        return static_cast<char>(0x9A);  // Š
+    case 0x8C:
+        return static_cast<char>(0x9C);  // Œ
+    case 0x8E:
+        return static_cast<char>(0x9E);  // Ž
+    case 0x9F:
+        return static_cast<char>(0xFF);  // Ÿ
+    default:
+        return c;
     }
 }
 
@@ -311,9 +317,12 @@ bool refMatches(const SearchQuery& query, const ParishRecord& record)
     const bool sameState = refLowered(record.state) == refLowered(query.stateText);
     const bool additionOk = refOccurs(place, query.addition);
     switch (refKind(query)) {
-    case QueryKind::PlaceOnly: return placeOk;
-    case QueryKind::PlaceState: return placeOk && sameState;
-    case QueryKind::PlaceAddition: return placeOk && additionOk;
+    case QueryKind::PlaceOnly:
+        return placeOk;
+    case QueryKind::PlaceState:
+        return placeOk && sameState;
+    case QueryKind::PlaceAddition:
+        return placeOk && additionOk;
     case QueryKind::PlaceAdditionState:
         return placeOk && sameState && additionOk && (!contains || refOccurs(place, refLowered(query.addition)));
     }
@@ -385,8 +394,7 @@ ParishRecord refPrepare(ParishRecord record)
          std::to_string(records) + " records from " + std::to_string(bytes) + " bytes: the reader makes no progress");
 }
 
-void expectProgress(std::string_view how, std::vector<std::uint64_t>& offsets, std::uint64_t offset,
-                    std::size_t bytes)
+void expectProgress(std::string_view how, std::vector<std::uint64_t>& offsets, std::uint64_t offset, std::size_t bytes)
 {
     if (offset > bytes || (!offsets.empty() && offset <= offsets.back()))
         fail("reader offset (" + std::string(how) + ")",
@@ -436,20 +444,18 @@ std::vector<ParishRecord> readReusing(std::string_view bytes, std::size_t buffer
 void checkView(const RecordView& view, const ParishRecord& record)
 {
     if (view.place() != record.place || view.district() != record.district || view.state() != record.state)
-        fail("nextRecord place, district, state", "view gives " + shown(view.place()) + ", "
-                                                      + shown(view.district()) + ", " + shown(view.state())
-                                                      + "\n  record " + shown(record));
+        fail("nextRecord place, district, state", "view gives " + shown(view.place()) + ", " + shown(view.district())
+                                                      + ", " + shown(view.state()) + "\n  record " + shown(record));
     // The fields asked for last to first, then each again.
     for (std::size_t i = ParishRecord::fieldCount; i-- > 0;) {
         if (view.field(i) != record.field(i))
-            fail("nextRecord field asked for out of order", "field " + std::to_string(i) + " gives "
-                                                                 + shown(view.field(i)) + "\n  record "
-                                                                 + shown(record));
+            fail("nextRecord field asked for out of order",
+                 "field " + std::to_string(i) + " gives " + shown(view.field(i)) + "\n  record " + shown(record));
     }
     for (std::size_t i = 0; i < ParishRecord::fieldCount; ++i) {
         if (view.field(i) != record.field(i))
-            fail("nextRecord field asked for again", "field " + std::to_string(i) + " gives "
-                                                         + shown(view.field(i)) + "\n  record " + shown(record));
+            fail("nextRecord field asked for again",
+                 "field " + std::to_string(i) + " gives " + shown(view.field(i)) + "\n  record " + shown(record));
     }
     std::string fromView;
     std::string fromRecord;
@@ -615,7 +621,9 @@ std::string changedResult(const std::vector<ParishRecord>& records, const std::s
     deleteIt = false;
     std::vector<ParishRecord> order = records;
     switch (how) {
-    case 0: std::reverse(order.begin(), order.end()); break;
+    case 0:
+        std::reverse(order.begin(), order.end());
+        break;
     case 1:
         if (!order.empty())
             std::rotate(order.begin(), order.begin() + 1, order.end());
@@ -628,13 +636,17 @@ std::string changedResult(const std::vector<ParishRecord>& records, const std::s
         if (!order.empty())
             order.erase(order.begin());
         break;
-    case 4: return bytes.substr(0, bytes.size() / 2);
+    case 4:
+        return bytes.substr(0, bytes.size() / 2);
     case 5:
         for (std::size_t i = 0; i + 1 < order.size(); i += 2)
             std::swap(order[i], order[i + 1]);
         break;
-    case 6: return {};
-    default: deleteIt = true; return {};
+    case 6:
+        return {};
+    default:
+        deleteIt = true;
+        return {};
     }
     std::string out;
     for (const ParishRecord& record : order)
@@ -675,23 +687,23 @@ void checkPickLookup(const std::vector<ParishRecord>& records, unsigned flags)
         if (line.text != refListLine(records[i]) || line.offset != lineOffsets[i]
             || line.fingerprint != fingerprint(records[i]))
             fail("readResultLines", "line " + std::to_string(i) + " " + shown(line.text) + " offset "
-                                        + std::to_string(line.offset) + "\n  expected "
-                                        + shown(refListLine(records[i])) + " offset " + std::to_string(lineOffsets[i])
-                                        + "\n  record " + shown(records[i]));
+                                        + std::to_string(line.offset) + "\n  expected " + shown(refListLine(records[i]))
+                                        + " offset " + std::to_string(lineOffsets[i]) + "\n  record "
+                                        + shown(records[i]));
     }
 
     const RecordLookup first = readFirstResult(folder);
     if (records.empty() ? first.outcome.ok() : (!first.outcome.ok() || first.record != records[0]))
-        fail("readFirstResult", "got " + shown(first.record) + " ok=" + std::to_string(first.outcome.ok())
-                                    + "\n  file " + shown(records));
+        fail("readFirstResult",
+             "got " + shown(first.record) + " ok=" + std::to_string(first.outcome.ok()) + "\n  file " + shown(records));
 
     for (std::size_t i = 0; i < records.size(); ++i) {
         const RecordLookup picked = findPickedRecord(lines.lines[i], folder);
         if (!picked.outcome.ok() || picked.record != records[i])
             fail("findPickedRecord", "line " + std::to_string(i) + " " + shown(lines.lines[i].text) + " gave "
                                          + shown(picked.record) + " (problem "
-                                         + std::to_string(static_cast<int>(picked.outcome.problem))
-                                         + ")\n  expected " + shown(records[i]));
+                                         + std::to_string(static_cast<int>(picked.outcome.problem)) + ")\n  expected "
+                                         + shown(records[i]));
     }
 
     // The file changes behind the list: a lookup either finds the picked
@@ -739,8 +751,11 @@ enum class Encoding { Cp1252, Utf8, Utf16 };
 int refSequence(std::string_view in, char32_t& cp)
 {
     const auto lead = static_cast<unsigned char>(in[0]);
-    int length = lead < 0x80 ? 1 : lead >= 0xC0 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                 : lead >= 0xF0 && lead < 0xF8 ? 4 : -1;
+    int length = lead < 0x80                   ? 1
+                 : lead >= 0xC0 && lead < 0xE0 ? 2
+                 : lead >= 0xE0 && lead < 0xF0 ? 3
+                 : lead >= 0xF0 && lead < 0xF8 ? 4
+                                               : -1;
     if (length <= 1) {
         cp = lead;
         return length;
@@ -900,10 +915,11 @@ void checkSearchRun(const Input& input, const std::vector<ParishRecord>& records
     if (taken == 3) {
         // The database is opened first: UTF-16 and an empty database are
         // refused before the result name matters.
-        const bool refused = encoding == Encoding::Utf16
-                                 ? run.outcome.problem == Problem::DatabaseUnreadable && run.outcome.cause == Cause::Utf16
-                             : empty ? run.outcome.problem == Problem::DatabaseEmpty
-                                     : run.outcome.problem == Problem::ResultNotWritable && run.outcome.cause == Cause::IsFolder;
+        const bool refused =
+            encoding == Encoding::Utf16
+                ? run.outcome.problem == Problem::DatabaseUnreadable && run.outcome.cause == Cause::Utf16
+            : empty ? run.outcome.problem == Problem::DatabaseEmpty
+                    : run.outcome.problem == Problem::ResultNotWritable && run.outcome.cause == Cause::IsFolder;
         if (!refused || !std::filesystem::is_directory(result))
             fail("runSearch with a folder under the result name",
                  "problem " + std::to_string(static_cast<int>(run.outcome.problem)) + ", cause "
@@ -917,7 +933,8 @@ void checkSearchRun(const Input& input, const std::vector<ParishRecord>& records
         return;
     }
     if (empty) {
-        if (run.outcome.problem != Problem::DatabaseEmpty || std::filesystem::exists(std::filesystem::symlink_status(result)))
+        if (run.outcome.problem != Problem::DatabaseEmpty
+            || std::filesystem::exists(std::filesystem::symlink_status(result)))
             fail("runSearch on an empty database", "not reported as empty, or a result file was left");
         return;
     }
@@ -953,19 +970,18 @@ void checkRecord(const Input& input, const RecordMatcher& matcher, const ParishR
         fail("matches", std::string("kind ") + std::string(kindName(refKind(input.query))) + ", mode "
                             + (input.query.mode == MatchMode::Contains ? "enthält" : "beginnt") + ", foreign "
                             + std::to_string(input.query.holdsForeignCharacter) + "\n  place text "
-                            + shown(input.query.placeText) + ", addition " + shown(input.query.addition)
-                            + ", state " + shown(input.query.stateText) + "\n  record place " + shown(record.place)
-                            + ", state " + shown(record.state) + "\n  expected " + std::to_string(expected)
-                            + ", matches " + std::to_string(viaMatches) + ", RecordMatcher "
-                            + std::to_string(viaMatcher) + ", on views " + std::to_string(viaViews));
+                            + shown(input.query.placeText) + ", addition " + shown(input.query.addition) + ", state "
+                            + shown(input.query.stateText) + "\n  record place " + shown(record.place) + ", state "
+                            + shown(record.state) + "\n  expected " + std::to_string(expected) + ", matches "
+                            + std::to_string(viaMatches) + ", RecordMatcher " + std::to_string(viaMatcher)
+                            + ", on views " + std::to_string(viaViews));
 
     // List line.
     const ListLine line = formatListLine(record, index * 7);
     const std::string layout = refListLine(record);
-    if (line.text != layout || line.offset != index * 7
-        || line.fingerprint != fingerprint(record))
-        fail("formatListLine", "record " + shown(record) + "\n  line     " + shown(line.text) + "\n  expected "
-                                   + shown(layout));
+    if (line.text != layout || line.offset != index * 7 || line.fingerprint != fingerprint(record))
+        fail("formatListLine",
+             "record " + shown(record) + "\n  line     " + shown(line.text) + "\n  expected " + shown(layout));
 
     // Record details, as stored and as a parish of Upper Austria.
     for (int variant = 0; variant < 2; ++variant) {
@@ -976,12 +992,12 @@ void checkRecord(const Input& input, const RecordMatcher& matcher, const ParishR
         prepareRecord(prepared);
         const ParishRecord reference = refPrepare(before);
         if (prepared != reference)
-            fail("prepareRecord", "record  " + shown(before) + "\n  gave    " + shown(prepared) + "\n  expected "
-                                      + shown(reference));
+            fail("prepareRecord",
+                 "record  " + shown(before) + "\n  gave    " + shown(prepared) + "\n  expected " + shown(reference));
         if (before.state == upperAustria.code) {
             const std::size_t left = refIndexStep(before.remark).remark.size();
-            const bool noted = prepared.remark.find("Mikrofilme") != std::string::npos
-                               && prepared.remark.ends_with(microfilmClosing);
+            const bool noted =
+                prepared.remark.find("Mikrofilme") != std::string::npos && prepared.remark.ends_with(microfilmClosing);
             if ((left > 3 || left < 2) != noted)
                 fail("prepareRecord microfilm note", "remark " + shown(before.remark) + " (" + std::to_string(left)
                                                          + " characters after the index step) became "
@@ -1133,8 +1149,8 @@ void checkLongInputs()
     };
     unsigned flags = 0;
     for (const std::string& input : inputs) {
-        for (const std::size_t size : {std::size_t{7}, std::size_t{4096}, std::size_t{65535},
-                                       RegisterReader::defaultBufferSize}) {
+        for (const std::size_t size :
+             {std::size_t{7}, std::size_t{4096}, std::size_t{65535}, RegisterReader::defaultBufferSize}) {
             checkReading(input, size, flags);
             flags ^= 16;
         }

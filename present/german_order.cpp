@@ -13,7 +13,7 @@ namespace {
 // The primary weights of a text one at a time.
 class WeightStream {
 public:
-    explicit WeightStream(std::string_view text) : text_(text) {}
+    explicit WeightStream(std::string_view text) : text_(text) { }
 
     // The next weight, or 0 at the end of the text.
     std::uint8_t next()

@@ -43,7 +43,9 @@ Token wordToken(std::string_view word)
         return Token::From;
     if (lower == "bis")
         return Token::Until;
-    for (const std::string_view gap : {"l\xFC" "cke", "luecke", "lucke", "fehlen"})
+    for (const std::string_view gap : {"l\xFC"
+                                       "cke",
+                                       "luecke", "lucke", "fehlen"})
         if (lower.starts_with(gap))
             return Token::Gap;
     return Token::Word;
@@ -92,9 +94,8 @@ std::vector<Piece> tokens(std::string_view text, int thisYear)
 // Joins overlapping and neighbouring spans.
 std::vector<YearSpan> merged(std::vector<YearSpan> spans)
 {
-    std::sort(spans.begin(), spans.end(), [](const YearSpan& a, const YearSpan& b) {
-        return a.from != b.from ? a.from < b.from : a.to < b.to;
-    });
+    std::sort(spans.begin(), spans.end(),
+              [](const YearSpan& a, const YearSpan& b) { return a.from != b.from ? a.from < b.from : a.to < b.to; });
     std::vector<YearSpan> out;
     for (const YearSpan& span : spans) {
         if (!out.empty() && span.from <= out.back().to + 1) {

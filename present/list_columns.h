@@ -14,12 +14,12 @@ namespace ortelan {
 // fields as the line does. The place and district keys of a picked line are
 // cut at these positions too.
 struct ListColumn {
-    std::size_t field;          // the number of the record's field the column shows
-    std::string_view caption;   // over the column in the header and in the copied list
-    std::size_t headerGap;      // spaces before the caption in the header
-    std::size_t cut;            // characters of the field the line shows (npos: all)
-    std::size_t width;          // characters the column takes in the line, padded with spaces
-    bool spaceWhenEmpty;        // an empty field shows as one space
+    std::size_t field;         // the number of the record's field the column shows
+    std::string_view caption;  // over the column in the header and in the copied list
+    std::size_t headerGap;     // spaces before the caption in the header
+    std::size_t cut;           // characters of the field the line shows (npos: all)
+    std::size_t width;         // characters the column takes in the line, padded with spaces
+    bool spaceWhenEmpty;       // an empty field shows as one space
 };
 
 // The spaces every line begins with.

@@ -43,7 +43,8 @@ Outcome readResultsAt(const std::filesystem::path& folder, std::span<const Recor
 }
 
 ResultFile::ResultFile(std::filesystem::path folder, ResultIndex index)
-    : folder_(std::move(folder)), index_(std::move(index))
+    : folder_(std::move(folder)),
+      index_(std::move(index))
 {
     std::error_code unknown;
     const std::uintmax_t size = std::filesystem::file_size(resultPath(folder_), unknown);
@@ -81,8 +82,7 @@ Outcome ResultFile::readRows(std::span<const std::size_t> rows,
             asked.push_back(k);
         }
     }
-    return readResultsAt(folder_, places,
-                         [&](std::size_t i, const RecordView& record) { found(asked[i], record); });
+    return readResultsAt(folder_, places, [&](std::size_t i, const RecordView& record) { found(asked[i], record); });
 }
 
 Outcome ResultFile::allRecords(std::vector<ParishRecord>& records) const

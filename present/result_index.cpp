@@ -32,7 +32,7 @@ constexpr std::size_t keyWeights = 8;
 // The characters of a line after its indent, one at a time.
 class LineCursor {
 public:
-    explicit LineCursor(const ListValues& values) : values_(values) {}
+    explicit LineCursor(const ListValues& values) : values_(values) { }
 
     // The next character, or -1 at the line's end.
     int next()
@@ -249,10 +249,7 @@ struct ResultIndexBuilder::Kept {
         return {place, pair, (length & 0x80) == 0};
     }
 
-    ListValues values(const Line& line) const
-    {
-        return {line.place, pairs[line.pair].first, pairs[line.pair].second};
-    }
+    ListValues values(const Line& line) const { return {line.place, pairs[line.pair].first, pairs[line.pair].second}; }
 
     // The rank of every pair by the rest of a line after its place column:
     // by its primary weights alone, and in German order, equal for pairs the
@@ -352,7 +349,7 @@ std::string_view placeColumn(std::string_view place, std::array<char, listColumn
 // whole texts by the tie-break, and equal lines keep their file order.
 template <typename Lines> class RunSorter {
 public:
-    RunSorter(const Lines& lines, const TieBreak& tieBreak) : lines_(lines), tieBreak_(tieBreak) {}
+    RunSorter(const Lines& lines, const TieBreak& tieBreak) : lines_(lines), tieBreak_(tieBreak) { }
 
     void sort(Entry* begin, Entry* end)
     {

@@ -55,8 +55,8 @@ private:
 // The list of a result file, made while the search writes the file: where
 // each record stands in it, and the order of the list's rows.
 struct ResultIndex {
-    RecordPlaces places;                // of every record, in file order
-    std::vector<std::uint32_t> order;   // the file index of each row, top to bottom; empty: file order
+    RecordPlaces places;               // of every record, in file order
+    std::vector<std::uint32_t> order;  // the file index of each row, top to bottom; empty: file order
 
     std::size_t size() const { return places.size(); }
     // The file index of the record the row at `row` shows.

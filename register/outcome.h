@@ -25,22 +25,22 @@ enum class Problem {
 
 // Why it went wrong, as far as the system said or the program found.
 enum class Cause {
-    None,              // nothing more is known
-    NoSuchFile,        // a file or folder of the path is not there
-    NoPermission,      // the system does not allow it
+    None,          // nothing more is known
+    NoSuchFile,    // a file or folder of the path is not there
+    NoPermission,  // the system does not allow it
     ReadOnlyFileSystem,
-    NoSpace,           // the disk or the user's quota is full
-    IsFolder,          // a folder stands under the file's name
-    NotFolder,         // a part of the path that must be a folder is a file
-    LinkLoop,          // links that point at each other, or too many of them
-    InputOutput,       // the disk or the connection to it failed
+    NoSpace,      // the disk or the user's quota is full
+    IsFolder,     // a folder stands under the file's name
+    NotFolder,    // a part of the path that must be a folder is a file
+    LinkLoop,     // links that point at each other, or too many of them
+    InputOutput,  // the disk or the connection to it failed
     NameTooLong,
-    FileInUse,         // another program holds the file
+    FileInUse,  // another program holds the file
     TooManyOpenFiles,
-    NotRegularFile,    // a device, a pipe or the like stands under the name
-    Exists,            // something has the name already, and is kept
-    Utf16,             // the database is saved as UTF-16
-    Other,             // another error of the system, known by its code only
+    NotRegularFile,  // a device, a pipe or the like stands under the name
+    Exists,          // something has the name already, and is kept
+    Utf16,           // the database is saved as UTF-16
+    Other,           // another error of the system, known by its code only
 };
 
 struct Outcome {

@@ -8,7 +8,8 @@
 namespace ortelan {
 
 RecordView::RecordView(const ParishRecord& record)
-    : head_{record.place, record.district, record.state}, record_(&record)
+    : head_{record.place, record.district, record.state},
+      record_(&record)
 {
 }
 

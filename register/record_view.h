@@ -29,7 +29,9 @@ public:
     // writes for these fields, and empty otherwise.
     RecordView(std::string_view place, std::string_view district, std::string_view state, std::string_view rest,
                std::string_view line)
-        : head_{place, district, state}, rest_(rest), line_(line)
+        : head_{place, district, state},
+          rest_(rest),
+          line_(line)
     {
     }
 

@@ -61,7 +61,8 @@ int ApproximateMatcher::fewestChanges(std::string_view text, int maxChanges) con
     if (maxChanges == 0)
         return text.find(pattern_) == std::string_view::npos ? unmatched : 0;
     const bool piecesPay = maxChanges <= filteredChanges
-        && piecesFor_[static_cast<std::size_t>(maxChanges - 1)] != noPieces && text.size() > 4 * pattern_.size();
+                           && piecesFor_[static_cast<std::size_t>(maxChanges - 1)] != noPieces
+                           && text.size() > 4 * pattern_.size();
     const int changes = piecesPay ? aroundPieces(text, maxChanges) : anywhere(text, maxChanges);
     return changes <= maxChanges ? changes : unmatched;
 }

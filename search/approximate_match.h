@@ -55,7 +55,7 @@ private:
     // none when the pattern is too short for pieces worth looking for.
     std::vector<Piece> pieces_;
     std::array<std::size_t, filteredChanges> piecesFor_{};
-    mutable std::vector<int> rows_;  // scratch of rowByRow
+    mutable std::vector<int> rows_;                                       // scratch of rowByRow
     mutable std::vector<std::pair<std::size_t, std::size_t>> stretches_;  // scratch of aroundPieces
 };
 

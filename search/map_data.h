@@ -35,8 +35,8 @@ struct MapState {
 };
 
 struct MapDistrict {
-    std::string code;  // three digits
-    std::string name;  // "Sankt Pölten(Land)", "Wien  2.,Leopoldstadt"
+    std::string code;       // three digits
+    std::string name;       // "Sankt Pölten(Land)", "Wien  2.,Leopoldstadt"
     std::size_t state = 0;  // index into MapData::states
     std::vector<GeoRing> outline;
 };

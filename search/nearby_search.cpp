@@ -85,8 +85,8 @@ public:
         for (int b = 0; b < 256; ++b) {
             const std::string form = mapNameKey(std::string(1, static_cast<char>(b)));
             const auto first = form.empty() ? 0 : static_cast<unsigned char>(form[0]);
-            firstBytes_[std::size_t(b)] = form.empty() || begins[first] || (first == 'p' && begins['f'])
-                                          || (first == 'a' && begins['e']);
+            firstBytes_[std::size_t(b)] =
+                form.empty() || begins[first] || (first == 'p' && begins['f']) || (first == 'a' && begins['e']);
         }
     }
 
@@ -128,8 +128,9 @@ double distanceKm(GeoPoint from, GeoPoint to)
 {
     const double dLat = radians(to.lat - from.lat);
     const double dLon = radians(to.lon - from.lon);
-    const double h = std::sin(dLat / 2) * std::sin(dLat / 2)
-                     + std::cos(radians(from.lat)) * std::cos(radians(to.lat)) * std::sin(dLon / 2) * std::sin(dLon / 2);
+    const double h =
+        std::sin(dLat / 2) * std::sin(dLat / 2)
+        + std::cos(radians(from.lat)) * std::cos(radians(to.lat)) * std::sin(dLon / 2) * std::sin(dLon / 2);
     return 2 * earthRadiusKm * std::asin(std::min(1.0, std::sqrt(h)));
 }
 
@@ -187,14 +188,13 @@ NearbySearch findNearby(const PlaceLocator& locator, std::size_t origin, double 
         if (record.place() == shown.place && record.district() == shown.district)
             continue;
         key.assign(record.place()).append(1, '\0').append(record.district()).append(1, '\0').append(record.state());
-        const MapPlace at = located.get(key, [&](std::string_view) {
-            return locator.locate(record.place(), record.district(), record.state());
-        });
+        const MapPlace at = located.get(
+            key, [&](std::string_view) { return locator.locate(record.place(), record.district(), record.state()); });
         if (at.level != MapLevel::Municipality || near[at.municipality] < 0 || near[at.municipality] > farthestKept)
             continue;
         const GeoPoint point = map.municipalities[at.municipality].point;
-        search.places.push_back({record.toRecord(), at.municipality, near[at.municipality],
-                                 compassDirection(centre, point)});
+        search.places.push_back(
+            {record.toRecord(), at.municipality, near[at.municipality], compassDirection(centre, point)});
         if (search.places.size() >= 2 * nearbyLimit) {
             keepNearest(search.places);
             farthestKept = 0;

@@ -9,16 +9,20 @@ namespace ortelan {
 std::string_view kindName(QueryKind kind)
 {
     switch (kind) {
-    case QueryKind::PlaceOnly: return "nur ort";
-    case QueryKind::PlaceState: return "ort+land";
-    case QueryKind::PlaceAddition: return "ort+zusatz";
-    case QueryKind::PlaceAdditionState: return "ort+zusatz+land";
+    case QueryKind::PlaceOnly:
+        return "nur ort";
+    case QueryKind::PlaceState:
+        return "ort+land";
+    case QueryKind::PlaceAddition:
+        return "ort+zusatz";
+    case QueryKind::PlaceAdditionState:
+        return "ort+zusatz+land";
     }
     return {};
 }
 
-SearchQuery queryFromUtf8(std::string_view placeText, std::string_view addition,
-                          std::string_view stateText, MatchMode mode)
+SearchQuery queryFromUtf8(std::string_view placeText, std::string_view addition, std::string_view stateText,
+                          MatchMode mode)
 {
     SearchQuery query;
     query.mode = mode;
@@ -141,8 +145,7 @@ bool RecordMatcher::operator()(std::string_view place, std::string_view state) c
     if (checksAddition_) {
         if (!occurs(place, addition_))
             return false;
-        if (kind_ == QueryKind::PlaceAdditionState && mode_ == MatchMode::Contains
-            && !occurs(place, additionLowered_))
+        if (kind_ == QueryKind::PlaceAdditionState && mode_ == MatchMode::Contains && !occurs(place, additionLowered_))
             return false;
     }
     return true;

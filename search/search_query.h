@@ -16,10 +16,10 @@ enum class MatchMode {
 };
 
 enum class QueryKind {
-    PlaceOnly,              // "nur ort"
-    PlaceState,             // "ort+land"
-    PlaceAddition,          // "ort+zusatz"
-    PlaceAdditionState,     // "ort+zusatz+land"
+    PlaceOnly,           // "nur ort"
+    PlaceState,          // "ort+land"
+    PlaceAddition,       // "ort+zusatz"
+    PlaceAdditionState,  // "ort+zusatz+land"
 };
 
 // The German name of a query kind, as users and tests speak of it.
@@ -37,8 +37,8 @@ struct SearchQuery {
 };
 
 // Builds a query from the window's UTF-8 texts.
-SearchQuery queryFromUtf8(std::string_view placeText, std::string_view addition,
-                          std::string_view stateText, MatchMode mode);
+SearchQuery queryFromUtf8(std::string_view placeText, std::string_view addition, std::string_view stateText,
+                          MatchMode mode);
 
 // The kind that follows from which of addition and state are empty. A text of
 // spaces only is not empty.

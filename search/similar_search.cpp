@@ -348,9 +348,8 @@ SimilarMatcher::SimilarMatcher(const SearchQuery& query)
     const std::string typedState = similarForm(query.stateText);
     for (const FederalState& state : federalStates) {
         const auto spellings = state.spellings();
-        const bool named = std::any_of(spellings.begin(), spellings.end(), [&](std::string_view spelling) {
-            return similarForm(spelling) == typedState;
-        });
+        const bool named = std::any_of(spellings.begin(), spellings.end(),
+                                       [&](std::string_view spelling) { return similarForm(spelling) == typedState; });
         if (!named)
             continue;
         for (const std::string_view spelling : spellings) {
@@ -401,8 +400,8 @@ int SimilarMatcher::changes(std::string_view place, std::string_view state) cons
     return approximate_.fewestChanges(form, allowed_);
 }
 
-SearchRun runSimilarSearch(const SearchQuery& query, const SearchFiles& files,
-                           const SearchProgress& progress, const RecordWritten& written)
+SearchRun runSimilarSearch(const SearchQuery& query, const SearchFiles& files, const SearchProgress& progress,
+                           const RecordWritten& written)
 {
     const std::filesystem::path& folder = files.folder;
     RegisterReader reader;

@@ -97,7 +97,7 @@ private:
 // their number (at most `similarLimit`). Failures and `progress` are handled
 // as by runSearch: the result file is put in place only when complete, and a
 // failed or cancelled run leaves none.
-SearchRun runSimilarSearch(const SearchQuery& query, const SearchFiles& files = {},
-                           const SearchProgress& progress = {}, const RecordWritten& written = {});
+SearchRun runSimilarSearch(const SearchQuery& query, const SearchFiles& files = {}, const SearchProgress& progress = {},
+                           const RecordWritten& written = {});
 
 }  // namespace ortelan

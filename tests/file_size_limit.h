@@ -34,6 +34,6 @@ private:
 #else
 
 // Windows has no such limit for a process; the tests that need one skip there.
-class FileSizeLimit {};
+class FileSizeLimit { };
 
 #endif

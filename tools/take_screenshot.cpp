@@ -106,7 +106,8 @@ int main(int argc, char* argv[])
     QTest::qWait(700);
     if (fromScreen) {
         const QRect frame = shown->frameGeometry();
-        const QString crop = QStringLiteral("%1x%2+%3+%4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y());
+        const QString crop =
+            QStringLiteral("%1x%2+%3+%4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y());
         const int status = QProcess::execute(QStringLiteral("import"),
                                              {QStringLiteral("-window"), QStringLiteral("root"),
                                               QStringLiteral("-crop"), crop, QStringLiteral("+repage"), output});

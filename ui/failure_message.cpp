@@ -14,7 +14,7 @@ namespace {
 bool concernsDatabase(Problem problem)
 {
     return problem == Problem::DatabaseMissing || problem == Problem::DatabaseUnreadable
-        || problem == Problem::DatabaseReadFailed || problem == Problem::DatabaseEmpty;
+           || problem == Problem::DatabaseReadFailed || problem == Problem::DatabaseEmpty;
 }
 
 std::filesystem::path absoluteFile(const Outcome& outcome, const std::filesystem::path& folder)
@@ -53,9 +53,10 @@ FailureMessage failureMessage(const Outcome& outcome, const std::filesystem::pat
     }
     if (message.title.isEmpty())
         return message;
-    const bool saidAlready = outcome.cause == Cause::NoSuchFile
-                             && (outcome.problem == Problem::DatabaseMissing || outcome.problem == Problem::ResultChanged
-                                 || outcome.problem == Problem::MapMissing);
+    const bool saidAlready =
+        outcome.cause == Cause::NoSuchFile
+        && (outcome.problem == Problem::DatabaseMissing || outcome.problem == Problem::ResultChanged
+            || outcome.problem == Problem::MapMissing);
     if (outcome.cause != Cause::None && !saidAlready)
         message.text += design::text::qt(design::text::causeFollows).arg(causeText(outcome.cause, outcome.code));
     return message;

@@ -66,7 +66,8 @@ void paintHoldingsTimeline(QPainter& painter, const QRectF& area, const ParishRe
 
     qreal captionWidth = 0;
     for (const std::size_t field : holdingFields)
-        captionWidth = std::max(captionWidth, metrics.horizontalAdvance(fromCp1252(ParishRecord::fields[field].outputCaption)));
+        captionWidth =
+            std::max(captionWidth, metrics.horizontalAdvance(fromCp1252(ParishRecord::fields[field].outputCaption)));
     const qreal barLeft = area.left() + captionWidth + metrics.averageCharWidth() * 2;
     const qreal barWidth = std::max<qreal>(1.0, area.right() - barLeft - metrics.averageCharWidth());
     const auto xOf = [&](double y) { return barLeft + (y - first) / double(year + 1 - first) * barWidth; };
@@ -76,7 +77,8 @@ void paintHoldingsTimeline(QPainter& painter, const QRectF& area, const ParishRe
         const qreal top = area.top() + r * line;
         const QRectF captionBox(area.left(), top, captionWidth, line);
         painter.setPen(captionPen);
-        painter.drawText(captionBox, Qt::AlignLeft | Qt::AlignVCenter, fromCp1252(ParishRecord::fields[holdingFields[r]].outputCaption));
+        painter.drawText(captionBox, Qt::AlignLeft | Qt::AlignVCenter,
+                         fromCp1252(ParishRecord::fields[holdingFields[r]].outputCaption));
         const QRectF rowBox(barLeft, top + line * 0.2, barWidth, line * 0.6);
         painter.fillRect(rowBox, rowColour);
         const HoldingYears& held = years[r];
@@ -104,8 +106,7 @@ void paintHoldingsTimeline(QPainter& painter, const QRectF& area, const ParishRe
             painter.setPen(noteColour);
             const QRectF noteBox = held.held.empty()
                                        ? rowBox.adjusted(metrics.averageCharWidth(), -line * 0.2, 0, line * 0.2)
-                                       : QRectF(QPointF(xOf(held.held.back().to + 1) + metrics.averageCharWidth(),
-                                                        top),
+                                       : QRectF(QPointF(xOf(held.held.back().to + 1) + metrics.averageCharWidth(), top),
                                                 QPointF(area.right(), top + line));
             painter.drawText(noteBox, Qt::AlignLeft | Qt::AlignVCenter,
                              metrics.elidedText(note, Qt::ElideRight, noteBox.width()));

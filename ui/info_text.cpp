@@ -95,8 +95,9 @@ QString filesParagraph(const FilesInUse& files)
     } else if (read.ok()) {
         const QLocale german(QLocale::German, QLocale::Austria);
         const QString changed = german.toString(file.lastModified(), text::qt(text::infoDatabaseDate));
-        paragraph += records == 1 ? text::qt(text::infoDatabaseOneRecord).arg(changed)
-                                  : text::qt(text::infoDatabaseFacts).arg(german.toString(qulonglong(records)), changed);
+        paragraph += records == 1
+                         ? text::qt(text::infoDatabaseOneRecord).arg(changed)
+                         : text::qt(text::infoDatabaseFacts).arg(german.toString(qulonglong(records)), changed);
     } else {
         paragraph += text::qt(text::infoDatabaseUnreadable);
     }

@@ -32,8 +32,8 @@ QString buildInfoText();
 
 // The files the information box names.
 struct FilesInUse {
-    std::filesystem::path folder;    // the working folder
-    std::filesystem::path database;  // the database searched
+    std::filesystem::path folder;         // the working folder
+    std::filesystem::path database;       // the database searched
     std::filesystem::path demonstration;  // the demonstration database installed; empty when none is known
 };
 

@@ -18,12 +18,15 @@ QString listLineToolTip(const ParishRecord& record, int row, int count)
     // The fields of the list's columns, whole, the state spelled out.
     const auto value = [&record](std::size_t column) { return record.field(listColumns[column].field); };
     return QString::fromUtf8(design::text::lineToolTip)
-        .arg(fromCp1252(value(0)), fromCp1252(value(1)), fromCp1252(shownStateName(value(2))),
-             QString::number(row + 1), QString::number(count));
+        .arg(fromCp1252(value(0)), fromCp1252(value(1)), fromCp1252(shownStateName(value(2))), QString::number(row + 1),
+             QString::number(count));
 }
 
 ListToolTips::ListToolTips(QAbstractItemView& list, std::function<const ResultFile&()> file)
-    : QObject(&list), list_(list), viewport_(list.viewport()), file_(std::move(file))
+    : QObject(&list),
+      list_(list),
+      viewport_(list.viewport()),
+      file_(std::move(file))
 {
     viewport_->installEventFilter(this);
 }

@@ -6,8 +6,7 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
-LogoPicture::LogoPicture(QWidget* parent)
-    : QAbstractButton(parent)
+LogoPicture::LogoPicture(QWidget* parent) : QAbstractButton(parent)
 {
 }
 
@@ -68,8 +67,8 @@ void LogoPicture::keyPressEvent(QKeyEvent* event)
 void LogoPicture::focusInEvent(QFocusEvent* event)
 {
     const Qt::FocusReason reason = event->reason();
-    keyboardFocus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-                     || reason == Qt::ShortcutFocusReason;
+    keyboardFocus_ =
+        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
     QAbstractButton::focusInEvent(event);
 }
 

@@ -448,13 +448,13 @@ void MainWindow::openMap()
             showMessage(message.title, message.text);
             return;
         }
-        mapWindow = new MapWindow(
-            files(), std::move(load.map),
-            {[this]() -> const ResultFile& { return listModel->file(); },
-             [this] { return recordShown ? &currentRecord : nullptr; },
-             [this](std::size_t row) { ui.resultList->setCurrentIndex(listModel->index(int(row))); },
-             [this](const QString& name, const std::string& csv) { recordActions->saveCsv(name, csv); }},
-            this);
+        mapWindow =
+            new MapWindow(files(), std::move(load.map),
+                          {[this]() -> const ResultFile& { return listModel->file(); },
+                           [this] { return recordShown ? &currentRecord : nullptr; },
+                           [this](std::size_t row) { ui.resultList->setCurrentIndex(listModel->index(int(row))); },
+                           [this](const QString& name, const std::string& csv) { recordActions->saveCsv(name, csv); }},
+                          this);
         connect(listModel, &QAbstractItemModel::modelReset, mapWindow, &MapWindow::followList);
         connect(this, &MainWindow::shownRecordChanged, mapWindow, &MapWindow::followRecord);
     }

@@ -192,9 +192,9 @@ private:
     ortelan::ParishRecord currentRecord;
     std::size_t hitCount = 0;
     QString InfoText;
-    ResultListModel* listModel = nullptr;  // the lines of List1
-    bool recordShown = false;              // the detail area shows currentRecord
-    bool pickByKeys = false;               // the list was last used with keys, not the mouse
+    ResultListModel* listModel = nullptr;    // the lines of List1
+    bool recordShown = false;                // the detail area shows currentRecord
+    bool pickByKeys = false;                 // the list was last used with keys, not the mouse
     RecordActions* recordActions = nullptr;  // copy, save and print
     MapWindow* mapWindow = nullptr;          // "Karte", made when first opened
 

@@ -49,7 +49,10 @@ std::string cp1252(const QString& text)
 }  // namespace
 
 MapWindow::MapWindow(SearchFiles files, MapData map, Sources sources, QWidget* parent)
-    : QWidget(parent, Qt::Window), files_(std::move(files)), map_(std::move(map)), locator_(map_),
+    : QWidget(parent, Qt::Window),
+      files_(std::move(files)),
+      map_(std::move(map)),
+      locator_(map_),
       sources_(std::move(sources))
 {
     setWindowTitle(text::qt(text::mapTitle));
@@ -75,8 +78,7 @@ MapWindow::MapWindow(SearchFiles files, MapData map, Sources sources, QWidget* p
 
     nearbyTable_ = new QTableWidget(0, NearbyColumns, this);
     nearbyTable_->setHorizontalHeaderLabels({text::qt(text::nearbyPlace), text::qt(text::nearbyDistrict),
-                                             text::qt(text::nearbyDistance),
-                                             text::qt(text::nearbyDirection)});
+                                             text::qt(text::nearbyDistance), text::qt(text::nearbyDirection)});
     nearbyTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     nearbyTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     nearbyTable_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -174,8 +176,7 @@ void MapWindow::followList()
             return;
         drawn[place.municipality] = true;
         found.emplace_back(rows[i], MapDot{map_.municipalities[place.municipality].point, fromCp1252(record.place()),
-                                          fromCp1252(record.district()),
-                                          fromCp1252(map_.states[place.state].name)});
+                                           fromCp1252(record.district()), fromCp1252(map_.states[place.state].name)});
     });
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<MapDot> dots;
@@ -254,11 +255,11 @@ void MapWindow::searchNearby()
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     cancel_ = cancel;
     const int generation = ++generation_;
-    worker_ = QThread::create([&locator = locator_, origin = at.municipality, radius, centre = *centre_,
-                               files = files_, search, cancel] {
-        *search = findNearby(locator, origin, radius, centre, files,
-                             [cancel](std::uint64_t, std::uint64_t) { return !cancel->load(); });
-    });
+    worker_ = QThread::create(
+        [&locator = locator_, origin = at.municipality, radius, centre = *centre_, files = files_, search, cancel] {
+            *search = findNearby(locator, origin, radius, centre, files,
+                                 [cancel](std::uint64_t, std::uint64_t) { return !cancel->load(); });
+        });
     connect(worker_, &QThread::finished, this, [this, search, generation] { nearbyDone(search, generation); });
     worker_->start();
 }

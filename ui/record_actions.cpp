@@ -352,9 +352,9 @@ void RecordActions::writeSafely(const QString& file, const QByteArray& bytes)
     }
     if (outcome.ok())
         return;
-    sources_.showMessage(uiText(design::text::notSavedTitle),
-                         uiText(design::text::writeFailed)
-                             .arg(QDir::toNativeSeparators(file), causeText(outcome.cause, outcome.code)));
+    sources_.showMessage(
+        uiText(design::text::notSavedTitle),
+        uiText(design::text::writeFailed).arg(QDir::toNativeSeparators(file), causeText(outcome.cause, outcome.code)));
 }
 
 // Lays the record out like the detail area, with the fields' output captions, and

@@ -10,16 +10,16 @@
 using namespace ortelan;
 
 SearchJob::SearchJob(const SearchQuery& query, const SearchFiles& files)
-    : SearchJob(
-          [query, files](const SearchProgress& progress, const RecordWritten& written) {
-              return runSearch(query, files, progress, written);
-          },
-          files, ListOrder::German)
+    : SearchJob([query, files](const SearchProgress& progress,
+                               const RecordWritten& written) { return runSearch(query, files, progress, written); },
+                files, ListOrder::German)
 {
 }
 
 SearchJob::SearchJob(ResultSearch search, SearchFiles files, ListOrder order)
-    : search_(std::move(search)), files_(std::move(files)), order_(order)
+    : search_(std::move(search)),
+      files_(std::move(files)),
+      order_(order)
 {
 }
 

@@ -255,12 +255,27 @@ QWidget* create(const ControlDesign& row, QWidget& window)
 
 }  // namespace
 
-QColor windowColour() { return QColor(255, 192, 192); }
-QColor captionColour() { return QColor(255, 255, 192); }
-QColor inputColour() { return QColor(192, 255, 255); }
-QColor systemWindowColour() { return QApplication::palette().color(QPalette::Active, QPalette::Base); }
+QColor windowColour()
+{
+    return QColor(255, 192, 192);
+}
+QColor captionColour()
+{
+    return QColor(255, 255, 192);
+}
+QColor inputColour()
+{
+    return QColor(192, 255, 255);
+}
+QColor systemWindowColour()
+{
+    return QApplication::palette().color(QPalette::Active, QPalette::Base);
+}
 
-std::span<const ControlDesign> controls() { return controlTable; }
+std::span<const ControlDesign> controls()
+{
+    return controlTable;
+}
 
 QFont font(const FontDesign& design)
 {
@@ -297,8 +312,8 @@ Controls build(QWidget& window)
     static const bool windowAccessibleInstalled = (QAccessible::installFactory(windowAccessible), true);
     Q_UNUSED(windowAccessibleInstalled);
     window.setProperty(designedWindowProperty, true);
-    window.setWindowTitle(text::qt(text::windowTitle)
-                              .arg(QFileInfo(QString::fromLatin1(ortelan::databaseFileName)).completeBaseName()));
+    window.setWindowTitle(
+        text::qt(text::windowTitle).arg(QFileInfo(QString::fromLatin1(ortelan::databaseFileName)).completeBaseName()));
     // A close box, but no minimise and no maximise button; not resizable.
     window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint);

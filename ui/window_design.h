@@ -28,7 +28,10 @@ namespace design {
 // Positions and sizes are in twips, as the window was drawn: 15 twips are
 // one pixel at 96 dpi.
 inline constexpr int twipsPerPixel = 15;
-constexpr int pixels(int twips) { return twips / twipsPerPixel; }
+constexpr int pixels(int twips)
+{
+    return twips / twipsPerPixel;
+}
 
 // Client area 9975 x 7350 twips.
 inline constexpr int clientWidth = 665;
@@ -48,17 +51,17 @@ enum class Kind {
     Value,            // read-only single-line box showing one record field
     Remark,           // read-only multi-line box with word wrap and scroll bar
     Button,
-    Option,           // one of the two mode options
-    List,             // the sorted result list
-    Picture,          // the logo that opens the information box
+    Option,   // one of the two mode options
+    List,     // the sorted result list
+    Picture,  // the logo that opens the information box
 };
 
 enum class Face {
-    Window,           // the window's own font: "Courier" 9.75
-    MsSans,           // "MS Sans Serif"
-    MicrosoftSans,    // "Microsoft Sans Serif"
-    TimesNewRoman,    // "Times New Roman"
-    Courier,          // "Courier"
+    Window,         // the window's own font: "Courier" 9.75
+    MsSans,         // "MS Sans Serif"
+    MicrosoftSans,  // "Microsoft Sans Serif"
+    TimesNewRoman,  // "Times New Roman"
+    Courier,        // "Courier"
 };
 
 enum class Align { Left, Centre };
@@ -73,25 +76,25 @@ struct FontDesign {
 // the design (Text10, List1, Command2, ...), which assistive technology and
 // the tests read; the code reaches a control only through these members.
 struct Controls {
-    QLineEdit* programCaption = nullptr;   // Text15
-    LogoPicture* logo = nullptr;           // Picture1, opens the information box
-    QLineEdit* inputsCaption = nullptr;    // Text5
-    QPushButton* clearButton = nullptr;    // Command4
-    QLineEdit* placeCaption = nullptr;     // Text6
-    QLineEdit* additionCaption = nullptr;  // Text37
-    QLineEdit* stateCaption = nullptr;     // Text36
-    QPushButton* searchButton = nullptr;   // Command2
-    QLineEdit* placeField = nullptr;       // Text10
-    QLineEdit* additionField = nullptr;    // Text11
-    QLineEdit* stateField = nullptr;       // Text38
-    QRadioButton* beginsOption = nullptr;  // Option1, "beginnt"
+    QLineEdit* programCaption = nullptr;     // Text15
+    LogoPicture* logo = nullptr;             // Picture1, opens the information box
+    QLineEdit* inputsCaption = nullptr;      // Text5
+    QPushButton* clearButton = nullptr;      // Command4
+    QLineEdit* placeCaption = nullptr;       // Text6
+    QLineEdit* additionCaption = nullptr;    // Text37
+    QLineEdit* stateCaption = nullptr;       // Text36
+    QPushButton* searchButton = nullptr;     // Command2
+    QLineEdit* placeField = nullptr;         // Text10
+    QLineEdit* additionField = nullptr;      // Text11
+    QLineEdit* stateField = nullptr;         // Text38
+    QRadioButton* beginsOption = nullptr;    // Option1, "beginnt"
     QRadioButton* containsOption = nullptr;  // Option2, "enthält"
-    QLineEdit* listHeader = nullptr;       // Text7
-    QListView* resultList = nullptr;       // List1
-    QPushButton* helpButton = nullptr;     // Hilfe
-    QPushButton* exitButton = nullptr;     // Ende
-    QLineEdit* remarkCaption = nullptr;    // Text17, also the remark's field caption
-    QPlainTextEdit* remarkBox = nullptr;   // Text18, also the remark's field box
+    QLineEdit* listHeader = nullptr;         // Text7
+    QListView* resultList = nullptr;         // List1
+    QPushButton* helpButton = nullptr;       // Hilfe
+    QPushButton* exitButton = nullptr;       // Ende
+    QLineEdit* remarkCaption = nullptr;      // Text17, also the remark's field caption
+    QPlainTextEdit* remarkBox = nullptr;     // Text18, also the remark's field box
     // The caption box above each field's value box, and the value box, by
     // field (an index into ParishRecord's fields; the remark's are Text17 and
     // Text18).
@@ -108,7 +111,7 @@ struct ControlDesign {
     const char* name;  // object name, for assistive technology and the tests
     Kind kind;
     int left, top, width, height;  // twips
-    const char* text;   // UTF-8 (window_texts.h); buttons mark their access key with "&"
+    const char* text;              // UTF-8 (window_texts.h); buttons mark their access key with "&"
     FontDesign font;
     Align align;
     const char* toolTip;  // UTF-8 (window_texts.h), empty for none

@@ -23,8 +23,7 @@ namespace design::text {
 
 // Three spaces, the program, two spaces, the version, 37 spaces and the
 // database's base name (%1), "velbrin-gesamt" for the program's own.
-inline constexpr const char* windowTitle =
-    "   Ortelan  Version 7                                     Suchdatei: %1";
+inline constexpr const char* windowTitle = "   Ortelan  Version 7                                     Suchdatei: %1";
 
 // --- The controls' own texts. Buttons mark their access key with "&".
 inline constexpr const char* programCaption = "Pfarrmatriken-Suchprogramm für österreichische Pfarren";
@@ -137,8 +136,9 @@ inline constexpr const char* openMap = "Karte";
 inline constexpr const char* openMapTip =
     "Zeigt die Orte der Liste und den unten angezeigten Ort auf einer Karte Österreichs, mit den Pfarren in "
     "der Nähe und den Jahren der Matriken (Strg+K).";
-inline constexpr const char* mapTip = "Karte der Orte der Liste. Ein Klick auf einen Punkt wählt den Ort in der "
-                                      "Liste aus; mit der Tabulatortaste von Punkt zu Punkt, Eingabetaste wählt aus.";
+inline constexpr const char* mapTip =
+    "Karte der Orte der Liste. Ein Klick auf einen Punkt wählt den Ort in der "
+    "Liste aus; mit der Tabulatortaste von Punkt zu Punkt, Eingabetaste wählt aus.";
 // %1 place, %2 district, %3 state.
 inline constexpr const char* dotTip = "%1\nBezirk: %2\nBundesland: %3";
 // %1 kilometres.
@@ -249,8 +249,7 @@ inline constexpr const char* commandLineRefused =
 inline constexpr const char* commandLineNotUnderstood = "Die Angaben beim Start sind nicht verständlich.";
 // %1 the option as typed, quoted.
 inline constexpr const char* commandLineUnknownOption = "Die Option %1 gibt es nicht.";
-inline constexpr const char* commandLineTwoPlaces =
-    "Bitte geben Sie höchstens einen Ordner oder eine Datenbank an.";
+inline constexpr const char* commandLineTwoPlaces = "Bitte geben Sie höchstens einen Ordner oder eine Datenbank an.";
 
 // --- The information box: its title (two spaces, the spaced-out word, three
 // spaces) and its three paragraphs.

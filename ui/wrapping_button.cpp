@@ -3,8 +3,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-WrappingButton::WrappingButton(const QString& text, QWidget* parent)
-    : QPushButton(text, parent)
+WrappingButton::WrappingButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
 {
 }
 

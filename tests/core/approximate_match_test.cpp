@@ -42,7 +42,7 @@ struct ChangeCase {
     friend void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ApproximateMatch : public testing::TestWithParam<ChangeCase> {};
+class ApproximateMatch : public testing::TestWithParam<ChangeCase> { };
 
 TEST_P(ApproximateMatch, countsTheFewestChanges)
 {
@@ -53,27 +53,26 @@ TEST_P(ApproximateMatch, countsTheFewestChanges)
 
 const std::string longName(70, 'a');
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ApproximateMatch,
-    testing::ValuesIn(std::vector<ChangeCase>{
-        {"exactInside", "marien", "stmarienkirchen", 0, 0},
-        {"exactMissing", "marien", "stmarenkirchen", 0, ApproximateMatcher::unmatched},
-        {"leftOut", "marien", "stmarenkirchen", 1, 1},
-        {"inserted", "marien", "stmariennkirchen", 1, 0},
-        {"insertedInside", "marien", "stmarixenkirchen", 1, 1},
-        {"changed", "scharding", "schardong", 1, 1},
-        {"swapped", "scharding", "schadring", 1, 1},
-        {"swappedAtTheStart", "gmund", "mgund", 1, 1},
-        {"twoSwaps", "scharding", "schadrnig", 2, 2},
-        {"tooMany", "scharding", "schadrnig", 1, ApproximateMatcher::unmatched},
-        {"textShorterThanPattern", "scharding", "schard", 2, ApproximateMatcher::unmatched},
-        {"emptyPattern", "", "irgendwas", 0, 0},
-        {"emptyText", "ab", "", 2, 2},
-        {"sixtyFourLetters", std::string(63, 'a') + "b", std::string(63, 'a') + "c", 1, 1},
-        {"longerThanAWord", longName + "b", "x" + longName + "c", 2, 1},
-        {"longerThanAWordSwapped", longName + "bc", longName + "cb", 2, 1},
-    }),
-    [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ApproximateMatch,
+                         testing::ValuesIn(std::vector<ChangeCase>{
+                             {"exactInside", "marien", "stmarienkirchen", 0, 0},
+                             {"exactMissing", "marien", "stmarenkirchen", 0, ApproximateMatcher::unmatched},
+                             {"leftOut", "marien", "stmarenkirchen", 1, 1},
+                             {"inserted", "marien", "stmariennkirchen", 1, 0},
+                             {"insertedInside", "marien", "stmarixenkirchen", 1, 1},
+                             {"changed", "scharding", "schardong", 1, 1},
+                             {"swapped", "scharding", "schadring", 1, 1},
+                             {"swappedAtTheStart", "gmund", "mgund", 1, 1},
+                             {"twoSwaps", "scharding", "schadrnig", 2, 2},
+                             {"tooMany", "scharding", "schadrnig", 1, ApproximateMatcher::unmatched},
+                             {"textShorterThanPattern", "scharding", "schard", 2, ApproximateMatcher::unmatched},
+                             {"emptyPattern", "", "irgendwas", 0, 0},
+                             {"emptyText", "ab", "", 2, 2},
+                             {"sixtyFourLetters", std::string(63, 'a') + "b", std::string(63, 'a') + "c", 1, 1},
+                             {"longerThanAWord", longName + "b", "x" + longName + "c", 2, 1},
+                             {"longerThanAWordSwapped", longName + "bc", longName + "cb", 2, 1},
+                         }),
+                         [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
 // Both ways of counting (bit-parallel up to 64 characters, cell by cell
 // beyond) against the table written out, on random texts over few letters,
@@ -141,8 +140,8 @@ TEST(ApproximateMatch, findsTheFewestChangesAroundPiecesOfALongPattern)
         const std::size_t m = 24 + random() % 90;
         const std::string pattern = randomText(m, letters);
         const std::string text = randomText(random() % (3 * m), letters) + changed(pattern, round % 4)
-            + randomText(2 * m + random() % (3 * m), letters)
-            + (round % 5 == 0 ? changed(pattern, 2) : std::string{});
+                                 + randomText(2 * m + random() % (3 * m), letters)
+                                 + (round % 5 == 0 ? changed(pattern, 2) : std::string{});
         matcher.setPattern(pattern);
         const int expected = referenceChanges(pattern, text);
         for (int k = 0; k <= 3; ++k) {

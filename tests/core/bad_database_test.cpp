@@ -54,7 +54,7 @@ void writeDatabase(const TestFolder& folder, const std::string& bytes)
     folder.write(databaseFileName, bytes);
 }
 
-class BadDatabases : public testing::TestWithParam<BadDatabase> {};
+class BadDatabases : public testing::TestWithParam<BadDatabase> { };
 
 // Whatever the database holds, a search ends, says what is wrong, writes only
 // records that match, and leaves the database's bytes as they were.
@@ -96,12 +96,15 @@ std::vector<BadDatabase> badDatabases()
 {
     std::vector<BadDatabase> cases{
         {"empty", [](const TestFolder& f) { writeDatabase(f, ""); }, Problem::DatabaseEmpty, 0},
-        {"onlyLineEnds", [](const TestFolder& f) { writeDatabase(f, "\r\n\n\r\r\n  \t\r\n"); }, Problem::DatabaseEmpty, 0},
+        {"onlyLineEnds", [](const TestFolder& f) { writeDatabase(f, "\r\n\n\r\r\n  \t\r\n"); }, Problem::DatabaseEmpty,
+         0},
         {"utf8ByteOrderMark",
          [](const TestFolder& f) { writeDatabase(f, "\xEF\xBB\xBF" + line13("Graz", "Stmk") + line13("Linz", "OÖ")); },
          Problem::None, 1},
         {"quoteNeverCloses",
-         [](const TestFolder& f) { writeDatabase(f, line13("Graz", "Stmk") + "\"Leoben\",\"x\",\"Stmk\",\"open, to the end\r\n"); },
+         [](const TestFolder& f) {
+             writeDatabase(f, line13("Graz", "Stmk") + "\"Leoben\",\"x\",\"Stmk\",\"open, to the end\r\n");
+         },
          Problem::None, 2},
         {"nulBytes",
          [](const TestFolder& f) { writeDatabase(f, line13(std::string("Gr\0az", 5), "Stmk") + std::string(3, '\0')); },
@@ -129,10 +132,14 @@ std::vector<BadDatabase> badDatabases()
          Problem::None, 2},
         {"binaryGarbage", [](const TestFolder& f) { writeDatabase(f, garbage(200000)); }, Problem::None, -1},
         {"garbageAmongRecords",
-         [](const TestFolder& f) { writeDatabase(f, line13("Graz", "Stmk") + garbage(5000) + "\r\n" + line13("Leoben", "Stmk")); },
+         [](const TestFolder& f) {
+             writeDatabase(f, line13("Graz", "Stmk") + garbage(5000) + "\r\n" + line13("Leoben", "Stmk"));
+         },
          Problem::None, -1},
         {"oneLongLine",
-         [](const TestFolder& f) { writeDatabase(f, "\"Graz\",\"Bezirk\",\"Stmk\",\"" + std::string(10 << 20, 'x') + "\""); },
+         [](const TestFolder& f) {
+             writeDatabase(f, "\"Graz\",\"Bezirk\",\"Stmk\",\"" + std::string(10 << 20, 'x') + "\"");
+         },
          Problem::None, 1},
         {"missing", [](const TestFolder&) {}, Problem::DatabaseMissing, 0},
         {"aFolder", [](const TestFolder& f) { std::filesystem::create_directory(databasePath(f.path())); },

@@ -17,7 +17,7 @@ struct Conversion {
     friend void PrintTo(const Conversion& c, std::ostream* os) { *os << c.name; }
 };
 
-class CodepageConversion : public testing::TestWithParam<Conversion> {};
+class CodepageConversion : public testing::TestWithParam<Conversion> { };
 
 TEST_P(CodepageConversion, convertsBothWays)
 {
@@ -27,19 +27,21 @@ TEST_P(CodepageConversion, convertsBothWays)
     EXPECT_EQ(*fromUtf8(c.utf8), c.cp1252);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Characters, CodepageConversion,
-    testing::ValuesIn(std::vector<Conversion>{
-        {"ascii", "St. Poelten", "St. Poelten"},
-        {"umlauts", "\xD6" "blarn \xE4\xF6\xFC\xDF", "Öblarn äöüß"},
-        {"euro", "\x80", "€"},
-        {"caronLetters", "\x8A\x9A\x8E\x9E", "ŠšŽž"},
-        {"ligatureAndY", "\x8C\x9C\x9F\xFF", "ŒœŸÿ"},
-        {"dashesAndQuotes", "\x84\x93\x96\x97", "„“–—"},
-        {"undefinedCodes", "\x81\x8D\x8F\x90\x9D", "\u0081\u008D\u008F\u0090\u009D"},
-        {"nul", std::string("a\0b", 3), std::string("a\0b", 3)},
-    }),
-    [](const testing::TestParamInfo<Conversion>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Characters, CodepageConversion,
+                         testing::ValuesIn(std::vector<Conversion>{
+                             {"ascii", "St. Poelten", "St. Poelten"},
+                             {"umlauts",
+                              "\xD6"
+                              "blarn \xE4\xF6\xFC\xDF",
+                              "Öblarn äöüß"},
+                             {"euro", "\x80", "€"},
+                             {"caronLetters", "\x8A\x9A\x8E\x9E", "ŠšŽž"},
+                             {"ligatureAndY", "\x8C\x9C\x9F\xFF", "ŒœŸÿ"},
+                             {"dashesAndQuotes", "\x84\x93\x96\x97", "„“–—"},
+                             {"undefinedCodes", "\x81\x8D\x8F\x90\x9D", "\u0081\u008D\u008F\u0090\u009D"},
+                             {"nul", std::string("a\0b", 3), std::string("a\0b", 3)},
+                         }),
+                         [](const testing::TestParamInfo<Conversion>& info) { return info.param.name; });
 
 TEST(Codepage, everyByteSurvivesTheRoundTrip)
 {
@@ -58,32 +60,30 @@ struct Foreign {
     friend void PrintTo(const Foreign& c, std::ostream* os) { *os << c.name; }
 };
 
-class CodepageRefuses : public testing::TestWithParam<Foreign> {};
+class CodepageRefuses : public testing::TestWithParam<Foreign> { };
 
 TEST_P(CodepageRefuses, textThatCannotOccurInTheDatabase)
 {
     EXPECT_FALSE(fromUtf8(GetParam().utf8).has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, CodepageRefuses,
-    testing::ValuesIn(std::vector<Foreign>{
-        {"snowman", "Ort \u2603"},
-        {"cyrillic", "\u0416"},
-        {"emoji", "\U0001F600"},
-        {"c1ControlWithoutCode", "\u0080"},
-        {"loneContinuationByte", "a\x80"},
-        {"truncatedSequence", "\xC3"},
-        {"overlongSlash", "\xC0\xAF"},
-        {"surrogate", "\xED\xA0\x80"},
-        {"beyondUnicode", "\xF4\x90\x80\x80"},
-    }),
-    [](const testing::TestParamInfo<Foreign>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Texts, CodepageRefuses,
+                         testing::ValuesIn(std::vector<Foreign>{
+                             {"snowman", "Ort \u2603"},
+                             {"cyrillic", "\u0416"},
+                             {"emoji", "\U0001F600"},
+                             {"c1ControlWithoutCode", "\u0080"},
+                             {"loneContinuationByte", "a\x80"},
+                             {"truncatedSequence", "\xC3"},
+                             {"overlongSlash", "\xC0\xAF"},
+                             {"surrogate", "\xED\xA0\x80"},
+                             {"beyondUnicode", "\xF4\x90\x80\x80"},
+                         }),
+                         [](const testing::TestParamInfo<Foreign>& info) { return info.param.name; });
 
 TEST(Codepage, lowersExactlyTheUpperCaseLetters)
 {
-    EXPECT_EQ(lowered("MARIENKIRCHEN \xC4\xD6\xDC \x8A\x8C\x8E\x9F"),
-              "marienkirchen \xE4\xF6\xFC \x9A\x9C\x9E\xFF");
+    EXPECT_EQ(lowered("MARIENKIRCHEN \xC4\xD6\xDC \x8A\x8C\x8E\x9F"), "marienkirchen \xE4\xF6\xFC \x9A\x9C\x9E\xFF");
     // ×, ß, digits, punctuation and lower-case letters stay as they are.
     EXPECT_EQ(lowered("\xD7\xDF 1784-1850 st. \xE4"), "\xD7\xDF 1784-1850 st. \xE4");
 

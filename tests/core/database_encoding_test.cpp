@@ -34,10 +34,16 @@ std::string line(const std::string& place, const std::string& district, const st
     return text + "\r\n";
 }
 
-const std::string cp1252Line = line("\xD6" "blarn", "Liezen", "Stmk") + line("St. P\xF6lten", "", "N\xD6");
+const std::string cp1252Line = line(
+                                   "\xD6"
+                                   "blarn",
+                                   "Liezen", "Stmk")
+                               + line("St. P\xF6lten", "", "N\xD6");
 const std::string utf8Line = line("Öblarn", "Liezen", "Stmk") + line("St. Pölten", "", "NÖ");
 const std::vector<std::vector<std::string>> bothRecords{
-    {"\xD6" "blarn", "Liezen", "Stmk"},
+    {"\xD6"
+     "blarn",
+     "Liezen", "Stmk"},
     {"St. P\xF6lten", "", "N\xD6"},
 };
 
@@ -67,9 +73,10 @@ std::vector<std::vector<std::string>> asciiRecords()
 
 // Windows-1252 with umlauts on every line, also beside signs that follow
 // them in UTF-8 sequences.
-const std::string umlautLines = line("Gm\xFCnd", "Gm\xFCnd", "N\xD6") + line("M\xFCrzzuschlag", "Bruck-M\xFCrzzuschlag", "Stmk")
-                                + line("Sch\xE4rding", "Sch\xE4rding", "O\xD6") + line("Wei\xDF\x84kirchen\x93", "Wels", "O\xD6")
-                                + line("\xC4\xA9gerbach \xDC\xBB", "\xD6\x80", "Tirol");
+const std::string umlautLines =
+    line("Gm\xFCnd", "Gm\xFCnd", "N\xD6") + line("M\xFCrzzuschlag", "Bruck-M\xFCrzzuschlag", "Stmk")
+    + line("Sch\xE4rding", "Sch\xE4rding", "O\xD6") + line("Wei\xDF\x84kirchen\x93", "Wels", "O\xD6")
+    + line("\xC4\xA9gerbach \xDC\xBB", "\xD6\x80", "Tirol");
 const std::vector<std::vector<std::string>> umlautRecords{
     {"Gm\xFCnd", "Gm\xFCnd", "N\xD6"},
     {"M\xFCrzzuschlag", "Bruck-M\xFCrzzuschlag", "Stmk"},
@@ -78,7 +85,7 @@ const std::vector<std::vector<std::string>> umlautRecords{
     {"\xC4\xA9gerbach \xDC\xBB", "\xD6\x80", "Tirol"},
 };
 
-class DatabaseEncoding : public testing::TestWithParam<std::tuple<EncodingCase, std::size_t>> {};
+class DatabaseEncoding : public testing::TestWithParam<std::tuple<EncodingCase, std::size_t>> { };
 
 TEST_P(DatabaseEncoding, givesWindows1252Records)
 {
@@ -111,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(
         testing::ValuesIn(std::vector<EncodingCase>{
             {"windows1252", cp1252Line, bothRecords},
-            {"windows1252SharpSBeforeAnEnDash", line("Gro\xDF\x96Siegharts", "Waidhofen", "N\xD6"),
+            {"windows1252SharpSBeforeAnEnDash",
+             line("Gro\xDF\x96Siegharts", "Waidhofen", "N\xD6"),
              {{"Gro\xDF\x96Siegharts", "Waidhofen", "N\xD6"}}},
             {"windows1252ThroughoutWithUmlauts", umlautLines + umlautLines, umlautRecords + umlautRecords},
             {"utf8WithByteOrderMark", "\xEF\xBB\xBF" + utf8Line, bothRecords},
@@ -119,11 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
             {"utf8AfterMoreThanABlockOfAscii", asciiLines() + utf8Line, asciiRecords() + bothRecords},
             {"utf8CharacterOutsideWindows1252", "\"Győr\",\"Ö\"", {{"Gy?r", "\xD6"}}},
             {"utf8CharacterOutsideWindows1252AfterAByteOrderMark", "\xEF\xBB\xBF\"Győr\"", {{"Gy?r"}}},
-            {"utf8CharacterOutsideWindows1252AfterUtf8Lines", utf8Line + "\"Győr\"", bothRecords + std::vector<std::vector<std::string>>{{"Gy?r"}}},
+            {"utf8CharacterOutsideWindows1252AfterUtf8Lines", utf8Line + "\"Győr\"",
+             bothRecords + std::vector<std::vector<std::string>>{{"Gy?r"}}},
             {"recordsAppendedByANewerEditor", cp1252Line + umlautLines + utf8Line,
              bothRecords + umlautRecords + bothRecords},
             {"windows1252AppendedToUtf8", "\xEF\xBB\xBF" + utf8Line + umlautLines, bothRecords + umlautRecords},
-            {"utf8WithAStrayWindows1252Byte", utf8Line + utf8Line + "\"Gm\xFCnd\"",
+            {"utf8WithAStrayWindows1252Byte",
+             utf8Line + utf8Line + "\"Gm\xFCnd\"",
              {bothRecords[0], bothRecords[1], bothRecords[0], bothRecords[1], {"Gm\xFCnd"}}},
             {"utf8SequenceCutByTheLineEnd", "\"\xC3\"\r\n\"\xC3\x96\"", {{"\xC3"}, {"\xD6"}}},
             {"asManyStrayBytesAsUtf8CharactersIsWindows1252",
@@ -145,8 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DatabaseEncoding, aLineIsJudgedOverOneWindow)
 {
     const std::string bytes = "\"Öblarn\",\"\xFC\xFC\xFC\"\r\n\"Ö\"";
-    for (const auto& [window, first] : {std::pair<std::size_t, std::string>{9, "\xD6" "blarn"},
-                                        std::pair<std::size_t, std::string>{64, "\xC3\x96" "blarn"}}) {
+    for (const auto& [window, first] : {std::pair<std::size_t, std::string>{9,
+                                                                            "\xD6"
+                                                                            "blarn"},
+                                        std::pair<std::size_t, std::string>{64,
+                                                                            "\xC3\x96"
+                                                                            "blarn"}}) {
         RegisterReader reader(RegisterReader::defaultBufferSize, window);
         ASSERT_TRUE(reader.openBytes(bytes, FileRole::Database).ok());
         EXPECT_EQ(reader.readRecord(), recordOf({first, "\xFC\xFC\xFC"})) << window;
@@ -190,7 +204,7 @@ struct CharacterCase {
     friend void PrintTo(const CharacterCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class CharacterAtEveryOffset : public testing::TestWithParam<CharacterCase> {};
+class CharacterAtEveryOffset : public testing::TestWithParam<CharacterCase> { };
 
 TEST_P(CharacterAtEveryOffset, isReadAsItsLineSays)
 {
@@ -209,28 +223,32 @@ TEST_P(CharacterAtEveryOffset, isReadAsItsLineSays)
             const std::string padAfter(after, 'b');
             const std::string field = "\"" + padBefore + c.bytes + padAfter + "\"";
             for (const auto& [bytes, expected] :
-                 {std::pair{field + ",\"Tirol\"\r\n\"Linz\"", std::vector<ParishRecord>{recordOf({padBefore + c.expected + padAfter, "Tirol"}), recordOf({"Linz"})}},
+                 {std::pair{field + ",\"Tirol\"\r\n\"Linz\"",
+                            std::vector<ParishRecord>{recordOf({padBefore + c.expected + padAfter, "Tirol"}),
+                                                      recordOf({"Linz"})}},
                   std::pair{field, std::vector<ParishRecord>{recordOf({padBefore + c.expected + padAfter})}}}) {
                 ASSERT_TRUE(reader.openBytes(bytes, FileRole::Database).ok());
                 std::vector<ParishRecord> records;
                 while (!reader.atEnd())
                     records.push_back(reader.readRecord());
-                ASSERT_EQ(records, expected) << before << " before, " << after << " after, " << bytes.size() << " bytes";
+                ASSERT_EQ(records, expected)
+                    << before << " before, " << after << " after, " << bytes.size() << " bytes";
             }
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Characters, CharacterAtEveryOffset,
-    testing::ValuesIn(std::vector<CharacterCase>{
-        {"utf8", "Ö", "\xD6"},
-        {"utf8OutsideWindows1252BeforeOneInside", "őÖ", "?\xD6"},
-        {"windows1252", "\xD6", "\xD6"},
-        {"windows1252SharpSBeforeAnEnDash", "\xDF\x96", "\xDF\x96"},
-        {"windows1252ContinuationByteAlone", "\x96", "\x96"},
-    }),
-    [](const testing::TestParamInfo<CharacterCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Characters, CharacterAtEveryOffset,
+                         testing::ValuesIn(std::vector<CharacterCase>{
+                             {"utf8", "Ö", "\xD6"},
+                             {"utf8OutsideWindows1252BeforeOneInside", "őÖ", "?\xD6"},
+                             {"windows1252", "\xD6", "\xD6"},
+                             {"windows1252SharpSBeforeAnEnDash", "\xDF\x96", "\xDF\x96"},
+                             {"windows1252ContinuationByteAlone", "\x96", "\x96"},
+                         }),
+                         [](const testing::TestParamInfo<CharacterCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Random bytes read as a database: reading ends, and every buffer size and
 // every way of reading gives the same records.
@@ -256,7 +274,6 @@ TEST(DatabaseEncoding, randomBytesReadTheSameEveryWay)
         EXPECT_EQ(readings[2], readings[0]);
     }
 }
-
 
 TEST(DatabaseEncoding, aSharpSBeforeAnEnDashIsFoundAsTyped)
 {

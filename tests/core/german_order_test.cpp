@@ -24,7 +24,7 @@ struct OrderCase {
     friend void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class GermanOrder : public testing::TestWithParam<OrderCase> {};
+class GermanOrder : public testing::TestWithParam<OrderCase> { };
 
 TEST_P(GermanOrder, putsTheFirstTextFirst)
 {
@@ -35,37 +35,60 @@ TEST_P(GermanOrder, putsTheFirstTextFirst)
     EXPECT_EQ(comparePrimary(c.first, c.second) == 0, c.tie);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, GermanOrder,
-    testing::ValuesIn(std::vector<OrderCase>{
-        // "ß" weighs as "ss"; only the tie-break tells them apart.
-        {"sharpSAsDoubleS", "Strasse", "Stra\xDF" "e", true},
-        {"sharpSBeforeLongerSs", "Gro\xDF", "Grossau", false},
-        {"sharpSBeforeT", "Gro\xDF" "u", "Grost", false},
-        // Umlauts and accents weigh as their letters.
-        {"umlautAsItsLetter", "Od", "\xD6" "d", true},
-        {"umlautBetweenLetters", "\xD6" "d", "Oe", false},
-        {"umlautBeforeLaterLetter", "M\xFC" "hl", "Mz", false},
-        {"acuteAsItsLetter", "Cafe", "Caf\xE9", true},
-        // The hyphen weighs more than a space and less than any letter or
-        // digit; a collation that passes over hyphens puts "Großarl" first.
-        {"hyphenBeforeLetters", "Gro\xDF-Gerungs", "Gro\xDF" "arl", false},
-        {"spaceBeforeHyphen", "Gro\xDF Gerungs", "Gro\xDF-Gerungs", false},
-        {"hyphenBeforeJoined", "Gro\xDF-Gerungs", "Gro\xDF" "gerungs", false},
-        // Case does not count at first; the tie-break orders it.
-        {"caseOnly", "LINZ", "Linz", true},
-        {"caseAfterLetters", "linz", "LINZa", false},
-        {"capitalNotFirst", "aachen", "Bach", false},
-        // Digits after signs, before letters, one by one (no numeric order).
-        {"digitsBeforeLetters", "1. Bezirk", "Aach", false},
-        {"digitByDigit", "Wien 10", "Wien 2", false},
-        {"signsBeforeDigits", "Wien (Stadt)", "Wien 1", false},
-        {"superscriptAsDigit", "Wien 2", "Wien \xB2", true},
-        // A text that begins a longer one comes first.
-        {"prefixFirst", "Au", "Au bei Linz", false},
-        {"softHyphenPassedOver", "Mark\xAD" "tl", "Marktm", false},
-    }),
-    [](const testing::TestParamInfo<OrderCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Texts, GermanOrder,
+                         testing::ValuesIn(std::vector<OrderCase>{
+                             // "ß" weighs as "ss"; only the tie-break tells them apart.
+                             {"sharpSAsDoubleS", "Strasse",
+                              "Stra\xDF"
+                              "e",
+                              true},
+                             {"sharpSBeforeLongerSs", "Gro\xDF", "Grossau", false},
+                             {"sharpSBeforeT",
+                              "Gro\xDF"
+                              "u",
+                              "Grost", false},
+                             // Umlauts and accents weigh as their letters.
+                             {"umlautAsItsLetter", "Od",
+                              "\xD6"
+                              "d",
+                              true},
+                             {"umlautBetweenLetters",
+                              "\xD6"
+                              "d",
+                              "Oe", false},
+                             {"umlautBeforeLaterLetter",
+                              "M\xFC"
+                              "hl",
+                              "Mz", false},
+                             {"acuteAsItsLetter", "Cafe", "Caf\xE9", true},
+                             // The hyphen weighs more than a space and less than any letter or
+                             // digit; a collation that passes over hyphens puts "Großarl" first.
+                             {"hyphenBeforeLetters", "Gro\xDF-Gerungs",
+                              "Gro\xDF"
+                              "arl",
+                              false},
+                             {"spaceBeforeHyphen", "Gro\xDF Gerungs", "Gro\xDF-Gerungs", false},
+                             {"hyphenBeforeJoined", "Gro\xDF-Gerungs",
+                              "Gro\xDF"
+                              "gerungs",
+                              false},
+                             // Case does not count at first; the tie-break orders it.
+                             {"caseOnly", "LINZ", "Linz", true},
+                             {"caseAfterLetters", "linz", "LINZa", false},
+                             {"capitalNotFirst", "aachen", "Bach", false},
+                             // Digits after signs, before letters, one by one (no numeric order).
+                             {"digitsBeforeLetters", "1. Bezirk", "Aach", false},
+                             {"digitByDigit", "Wien 10", "Wien 2", false},
+                             {"signsBeforeDigits", "Wien (Stadt)", "Wien 1", false},
+                             {"superscriptAsDigit", "Wien 2", "Wien \xB2", true},
+                             // A text that begins a longer one comes first.
+                             {"prefixFirst", "Au", "Au bei Linz", false},
+                             {"softHyphenPassedOver",
+                              "Mark\xAD"
+                              "tl",
+                              "Marktm", false},
+                         }),
+                         [](const testing::TestParamInfo<OrderCase>& info) { return info.param.name; });
 
 TEST(GermanOrderTable, weighsEveryCharacterOnceAndLettersWithTheirCapitals)
 {

@@ -31,7 +31,7 @@ std::string fields(std::string_view place, std::string_view district = "D", std:
 // Wants the records whose line holds a text, and whose place is not "Linz".
 class TextFilter final : public RecordFilter {
 public:
-    TextFilter(std::string text, bool anyCase) : text_(std::move(text)), anyCase_(anyCase) {}
+    TextFilter(std::string text, bool anyCase) : text_(std::move(text)), anyCase_(anyCase) { }
     RequiredText requiredText() const override { return {text_, anyCase_}; }
     bool wants(std::string_view place, std::string_view) const override { return place != "Linz"; }
 
@@ -45,12 +45,12 @@ struct ScanCase {
     std::string bytes;
     bool inputEnds;
     Result expected;
-    std::string place;         // for Common: the first field, and the line it begins
-    std::size_t lineEnd = 0;   // for Common: how many bytes the line takes with its line end
+    std::string place;        // for Common: the first field, and the line it begins
+    std::size_t lineEnd = 0;  // for Common: how many bytes the line takes with its line end
     bool crLf = false;
     std::string mustHold = {};  // with a filter: text the lines it wants hold ("*" for none)
     bool anyCase = false;
-    std::size_t begin = 0;      // where the line looked at last begins
+    std::size_t begin = 0;  // where the line looked at last begins
 };
 
 std::ostream& operator<<(std::ostream& out, const ScanCase& c)
@@ -98,11 +98,11 @@ const std::vector<ScanCase> scanCases = {
      plain.size() + other.size() + 4},
     {"stopsAtALineNotPlain", other + "\r\n\"x\",y\r\n" + fields("Steyr"), true, Result::Other, "", 0, false, "ey",
      false, other.size() + 2},
-    {"stopsAtALineNotCommon", other + "\r\n\"x\",\"ey\"\r\n" + fields("Steyr"), true, Result::Other, "", 0, false,
-     "ey", false, other.size() + 2},
+    {"stopsAtALineNotCommon", other + "\r\n\"x\",\"ey\"\r\n" + fields("Steyr"), true, Result::Other, "", 0, false, "ey",
+     false, other.size() + 2},
 };
 
-class LineScanCases : public testing::TestWithParam<ScanCase> {};
+class LineScanCases : public testing::TestWithParam<ScanCase> { };
 
 TEST_P(LineScanCases, findTheLineWithEitherInstructions)
 {
@@ -158,13 +158,14 @@ namespace {
 // breaks inside fields, lines too short or too long.
 std::string damagedRegister(std::mt19937& random)
 {
-    const char* pieces[] = {"Steyr", "STEYR", "Bad Steyr", "kirchen", "Steyregg", "", "St. Florian", "O\xD6",
-                            "o\xF6", "Stmk", "STMK", ",", ",ey", "ey,", "e\"y", "ey\r\nx", "\r\n"};
+    const char* pieces[] = {"Steyr",       "STEYR", "Bad Steyr", "kirchen", "Steyregg", "",
+                            "St. Florian", "O\xD6", "o\xF6",     "Stmk",    "STMK",     ",",
+                            ",ey",         "ey,",   "e\"y",      "ey\r\nx", "\r\n"};
     const char* joints[] = {"\",\"", "\",\"", "\",\"", "\",\"", "\",\"", "\",\"", "\", \"", "\",,\"", ",", "\","};
     const char* ends[] = {"\"\r\n", "\"\n", "\"\r", "\"\r\n\r\n", "\r\n", "\" \r\n"};
     // Whole lines that only look plain (the item-by-item reading runs on past
     // their line end), and lines of other items.
-    const char* traps[] = {"\",\"a, \"\r\n", "\",\"a,\"\r\n", "\"a\",\"b, \"\r\n", "\"\r\n",
+    const char* traps[] = {"\",\"a, \"\r\n",        "\",\"a,\"\r\n",        "\"a\",\"b, \"\r\n", "\"\r\n",
                            "Steyr,kirchen, St\r\n", "\"ey\"x,\"Stmk\"\r\n", "\"a\",b\"\r\n"};
     std::string bytes;
     for (int l = static_cast<int>(random() % 12); l > 0; --l) {
@@ -213,9 +214,9 @@ std::vector<ParishRecord> matching(std::string_view bytes, std::size_t bufferSiz
 TEST(FilteredReading, findsWhatTheItemByItemReadingFinds)
 {
     const std::vector<SearchQuery> queries = {
-        {"steyr", "", "", MatchMode::Contains},      {"St", "", "", MatchMode::Begins},
-        {"", "", "O\xD6", MatchMode::Begins},        {"st", "", "stmk", MatchMode::Begins},
-        {"Steyr", "Bad", "", MatchMode::Begins},     {"ey", "", "o\xF6", MatchMode::Contains},
+        {"steyr", "", "", MatchMode::Contains},   {"St", "", "", MatchMode::Begins},
+        {"", "", "O\xD6", MatchMode::Begins},     {"st", "", "stmk", MatchMode::Begins},
+        {"Steyr", "Bad", "", MatchMode::Begins},  {"ey", "", "o\xF6", MatchMode::Contains},
         {"Kirchdorf", "", "", MatchMode::Begins},
     };
     std::mt19937 random(11);

@@ -20,14 +20,17 @@ struct LineCase {
     friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ListLines : public testing::TestWithParam<LineCase> {};
+class ListLines : public testing::TestWithParam<LineCase> { };
 
 TEST_P(ListLines, layTheColumnsOut)
 {
     EXPECT_EQ(formatListLine(GetParam().record).text, GetParam().line);
 }
 
-const std::string spaces(std::size_t n) { return std::string(n, ' '); }
+const std::string spaces(std::size_t n)
+{
+    return std::string(n, ' ');
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Records, ListLines,
@@ -35,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
         {"plain", recordOf({"Marienkirchen", "Braunau", "O\xD6"}),
          spaces(3) + "Marienkirchen" + spaces(14) + "Braunau" + spaces(15) + "O\xD6"},
         {"longPlaceCut", recordOf({"Pfaffenschlag bei Waidhofen a.d.Thaya", "Waidhofen an der Thaya", "N\xD6"}),
-         spaces(3) + "Pfaffenschlag bei Waidho" "f" + spaces(2) + "Waidhofen an der Tha" + spaces(2) + "N\xD6"},
+         spaces(3)
+             + "Pfaffenschlag bei Waidho"
+               "f"
+             + spaces(2) + "Waidhofen an der Tha" + spaces(2) + "N\xD6"},
         {"emptyState", recordOf({"Linz", "Linz(Stadt)", ""}),
          spaces(3) + "Linz" + spaces(23) + "Linz(Stadt)" + spaces(11) + " "},
         {"stateNotCut", recordOf({"", "", "Vorarlberg und mehr"}), spaces(3 + 27 + 22) + "Vorarlberg und mehr"},

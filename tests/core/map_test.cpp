@@ -23,25 +23,26 @@ namespace {
 
 // A few states, districts and municipalities, named as the map file names
 // them (Windows-1252); the points are made up.
-const std::string smallMap = "# a map\n"
-                             "C;Grenzen: Testquelle\n"
-                             "L;3;Nieder\xF6sterreich\n"
-                             "P;150000,480000 170000,480000 170000,490000\n"
-                             "L;9;Wien\n"
-                             "P;162000,481000 164000,481000 164000,483000\n"
-                             "B;302;Sankt P\xF6lten(Stadt)\n"
-                             "P;156000,481000 157000,481000 157000,482000\n"
-                             "B;310;Krems(Land)\n"
-                             "P;155000,483000 157000,483000 157000,485000\n"
-                             "B;319;Sankt P\xF6lten(Land)\n"
-                             "P;154000,480000 158000,480000 158000,483000\n"
-                             "B;902;Wien  2.,Leopoldstadt\n"
-                             "P;163000,482000 164000,482000 164000,483000\r\n"
-                             "G;30201;302;156250,482050;St. P\xF6lten\n"
-                             "G;31001;310;156000,484000;Kirchberg\n"
-                             "G;31003;310;158000,484500;Gro\xDFweikersdorf\n"
-                             "G;31902;319;155000,480500;Kirchberg\n"
-                             "G;90201;902;163900,482200;Wien-Leopoldstadt\n";
+const std::string smallMap =
+    "# a map\n"
+    "C;Grenzen: Testquelle\n"
+    "L;3;Nieder\xF6sterreich\n"
+    "P;150000,480000 170000,480000 170000,490000\n"
+    "L;9;Wien\n"
+    "P;162000,481000 164000,481000 164000,483000\n"
+    "B;302;Sankt P\xF6lten(Stadt)\n"
+    "P;156000,481000 157000,481000 157000,482000\n"
+    "B;310;Krems(Land)\n"
+    "P;155000,483000 157000,483000 157000,485000\n"
+    "B;319;Sankt P\xF6lten(Land)\n"
+    "P;154000,480000 158000,480000 158000,483000\n"
+    "B;902;Wien  2.,Leopoldstadt\n"
+    "P;163000,482000 164000,482000 164000,483000\r\n"
+    "G;30201;302;156250,482050;St. P\xF6lten\n"
+    "G;31001;310;156000,484000;Kirchberg\n"
+    "G;31003;310;158000,484500;Gro\xDFweikersdorf\n"
+    "G;31902;319;155000,480500;Kirchberg\n"
+    "G;90201;902;163900,482200;Wien-Leopoldstadt\n";
 
 MapData parsedSmallMap()
 {
@@ -73,29 +74,28 @@ struct BadMapCase {
     friend void PrintTo(const BadMapCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class BadMapFile : public testing::TestWithParam<BadMapCase> {};
+class BadMapFile : public testing::TestWithParam<BadMapCase> { };
 
 TEST_P(BadMapFile, isRefused)
 {
     EXPECT_FALSE(parseMapData(GetParam().text).has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BadMapFile,
-    testing::ValuesIn(std::vector<BadMapCase>{
-        {"empty", ""},
-        {"noState", "C;credit\n"},
-        {"unknownKind", "L;3;N\n X;1\n"},
-        {"pointNoNumber", "L;3;N\nP;1,2 3,x 5,6\n"},
-        {"ringOfTwoPoints", "L;3;N\nP;1,2 3,4\n"},
-        {"outlineBeforeItsArea", "P;1,2 3,4 5,6\nL;3;N\n"},
-        {"districtOfNoState", "L;3;N\nB;402;Linz\n"},
-        {"municipalityOfNoDistrict", "L;3;N\nB;302;S\nG;31001;310;1,2;K\n"},
-        {"municipalityInAnotherDistrictsCode", "L;3;N\nB;302;S\nG;31001;302;1,2;K\n"},
-        {"shortCode", "L;3;N\nB;30;S\n"},
-        {"binary", std::string("L;3;N\n\0\x01\x02", 9)},
-    }),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BadMapFile,
+                         testing::ValuesIn(std::vector<BadMapCase>{
+                             {"empty", ""},
+                             {"noState", "C;credit\n"},
+                             {"unknownKind", "L;3;N\n X;1\n"},
+                             {"pointNoNumber", "L;3;N\nP;1,2 3,x 5,6\n"},
+                             {"ringOfTwoPoints", "L;3;N\nP;1,2 3,4\n"},
+                             {"outlineBeforeItsArea", "P;1,2 3,4 5,6\nL;3;N\n"},
+                             {"districtOfNoState", "L;3;N\nB;402;Linz\n"},
+                             {"municipalityOfNoDistrict", "L;3;N\nB;302;S\nG;31001;310;1,2;K\n"},
+                             {"municipalityInAnotherDistrictsCode", "L;3;N\nB;302;S\nG;31001;302;1,2;K\n"},
+                             {"shortCode", "L;3;N\nB;30;S\n"},
+                             {"binary", std::string("L;3;N\n\0\x01\x02", 9)},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MapFile, missingOrNoMapFileIsReported)
 {
@@ -118,7 +118,7 @@ struct LocateCase {
     friend void PrintTo(const LocateCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class LocatePlace : public testing::TestWithParam<LocateCase> {};
+class LocatePlace : public testing::TestWithParam<LocateCase> { };
 
 TEST_P(LocatePlace, findsTheMunicipalityElseDistrictElseState)
 {
@@ -164,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"parishNoMunicipalityUnknownDistrict", "Maria Ponsee", "Nirgendwo", "N\xD6", MapLevel::State, "3"},
         {"districtOfAnotherState", "Maria Ponsee", "Krems(Land)", "Wien", MapLevel::State, "9"},
         {"nothingKnown", "Atlantis", "Nirgendwo", "Mars", MapLevel::None, ""},
-        {"viennaDistrictAsInTheDatabase", "Wien-Leopoldstadt", "Wien  2.,Leopoldstadt", "Wien",
-         MapLevel::Municipality, "90201"},
+        {"viennaDistrictAsInTheDatabase", "Wien-Leopoldstadt", "Wien  2.,Leopoldstadt", "Wien", MapLevel::Municipality,
+         "90201"},
         {"viennaDistrictByItsName", "Leopoldstadt", "", "Wien", MapLevel::Municipality, "90201"},
         {"viennaDistrictByItsNumber", "Wien 2.", "", "Wien", MapLevel::Municipality, "90201"},
         {"viennaDistrictNumberAndName", "Wien 2., Leopoldstadt", "", "Wien", MapLevel::Municipality, "90201"},
@@ -337,7 +337,7 @@ struct DirectionCase {
     friend void PrintTo(const DirectionCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class CompassDirection : public testing::TestWithParam<DirectionCase> {};
+class CompassDirection : public testing::TestWithParam<DirectionCase> { };
 
 TEST_P(CompassDirection, isTheNearestOfEight)
 {

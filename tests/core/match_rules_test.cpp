@@ -21,10 +21,8 @@ struct KindCase {
 TEST(QueryKinds, followFromAdditionAndState)
 {
     const std::vector<KindCase> cases{
-        {"", "", "nur ort"},
-        {"", "O\xD6", "ort+land"},
-        {"St.", "", "ort+zusatz"},
-        {"St.", "O\xD6", "ort+zusatz+land"},
+        {"", "", "nur ort"},           {"", "O\xD6", "ort+land"},
+        {"St.", "", "ort+zusatz"},     {"St.", "O\xD6", "ort+zusatz+land"},
         {" ", " ", "ort+zusatz+land"},  // spaces are not empty
     };
     for (const auto& c : cases) {
@@ -46,7 +44,7 @@ struct MatchCase {
 constexpr auto begins = MatchMode::Begins;
 constexpr auto contains = MatchMode::Contains;
 
-class MatchRules : public testing::TestWithParam<MatchCase> {};
+class MatchRules : public testing::TestWithParam<MatchCase> { };
 
 TEST_P(MatchRules, decideByPlaceAndState)
 {
@@ -60,7 +58,14 @@ INSTANTIATE_TEST_SUITE_P(
         {"beginsIgnoresCase", {"marienki", "", "", begins}, "Marienkirchen", "O\xD6", true},
         {"beginsNeedsTheStart", {"kirchen", "", "", begins}, "Marienkirchen", "O\xD6", false},
         {"beginsLongerThanPlace", {"Marienkirchenx", "", "", begins}, "Marienkirchen", "O\xD6", false},
-        {"beginsUpperUmlaut", {"\xD6" "BLARN", "", "", begins}, "\xD6" "blarn", "Stmk", true},
+        {"beginsUpperUmlaut",
+         {"\xD6"
+          "BLARN",
+          "", "", begins},
+         "\xD6"
+         "blarn",
+         "Stmk",
+         true},
         {"containsLowersTypedText", {"KIRCHEN", "", "", contains}, "Marienkirchen", "O\xD6", true},
         {"containsMissesCapitalFirstLetter", {"Marien", "", "", contains}, "Marienkirchen", "O\xD6", false},
         {"containsFromTheMiddle", {"arien", "", "", contains}, "Marienkirchen", "O\xD6", true},
@@ -77,11 +82,18 @@ INSTANTIATE_TEST_SUITE_P(
         {"additionIsCaseSensitive", {"", "b", "", begins}, "Bad Ischl", "O\xD6", false},
         {"additionPartFound", {"", "B", "", begins}, "Bad Ischl", "O\xD6", true},
         {"allFourBegins", {"st. m", "St.", "o\xF6", begins}, "St. Marienkirchen", "O\xD6", true},
-        {"allFourContainsNeedsLoweredAddition", {"arien", "St.", "O\xD6", contains}, "St. Marienkirchen", "O\xD6", false},
+        {"allFourContainsNeedsLoweredAddition",
+         {"arien", "St.", "O\xD6", contains},
+         "St. Marienkirchen",
+         "O\xD6",
+         false},
         {"allFourContainsBothForms", {"arien", "St.", "O\xD6", contains}, "St. Marienkirchen st.", "O\xD6", true},
         {"foreignCharacterMatchesNothing", queryFromUtf8("", "", "\u2603", begins), "Linz", "\u2603", false},
         {"foreignPlaceMatchesNothing", queryFromUtf8("\u2603", "", "", contains), "Linz", "O\xD6", false},
-        {"utf8QueryIsConverted", queryFromUtf8("\u00D6blarn", "", "stmk", begins), "\xD6" "blarn", "Stmk", true},
+        {"utf8QueryIsConverted", queryFromUtf8("\u00D6blarn", "", "stmk", begins),
+         "\xD6"
+         "blarn",
+         "Stmk", true},
     }),
     [](const testing::TestParamInfo<MatchCase>& info) { return info.param.name; });
 

@@ -28,7 +28,8 @@ using Step = AtomicFile::Step;
 fs::path stick;
 
 const std::string demoBytes = "\"Demo\",\"Bezirk\",\"O\xD6\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
-const std::string usersBytes = "\"Echt\",\"Bezirk\",\"N\xD6\",\"1700\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
+const std::string usersBytes =
+    "\"Echt\",\"Bezirk\",\"N\xD6\",\"1700\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
 
 std::string readFile(const fs::path& file)
 {
@@ -81,8 +82,8 @@ TEST_F(OnTheStick, theFirstStartCopiesTheDemonstrationDatabase)
 
     const DataFolder chosen = chooseDataFolder(places);
 
-    EXPECT_EQ(chosen.problem, FolderProblem::None) << "cause " << static_cast<int>(chosen.cause) << ", code "
-                                                   << chosen.code;
+    EXPECT_EQ(chosen.problem, FolderProblem::None)
+        << "cause " << static_cast<int>(chosen.cause) << ", code " << chosen.code;
     EXPECT_EQ(readFile(folder_ / "ortelan" / "velbrin-gesamt.txt"), demoBytes);
     EXPECT_EQ(namesIn(folder_ / "ortelan"), std::vector<std::string>{"velbrin-gesamt.txt"});
 }
@@ -110,7 +111,7 @@ std::ostream& operator<<(std::ostream& os, const StepCase& c)
     return os << c.name;
 }
 
-class StepOnTheStick : public OnTheStick, public testing::WithParamInterface<StepCase> {};
+class StepOnTheStick : public OnTheStick, public testing::WithParamInterface<StepCase> { };
 
 // Each way alone: the ones the file system lacks fail with its own reason,
 // never as a full disk, and leave nothing.

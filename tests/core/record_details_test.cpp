@@ -29,7 +29,7 @@ struct PrepareCase {
     friend void PrintTo(const PrepareCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class PrepareRecord : public testing::TestWithParam<PrepareCase> {};
+class PrepareRecord : public testing::TestWithParam<PrepareCase> { };
 
 TEST_P(PrepareRecord, rewritesRemarkAndState)
 {
@@ -42,23 +42,23 @@ TEST_P(PrepareRecord, rewritesRemarkAndState)
     EXPECT_EQ(record, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Remarks, PrepareRecord,
-    testing::ValuesIn(std::vector<PrepareCase>{
-        {"shortIndexCodeUpperAustria", "1784-1850m-i", "O\xD6",
-         filmAlone + prefix + "1784-1850" + closing, "Oberoesterreich"},
-        {"shortIndexCodeLowerAustria", "1784-1850m-i", "N\xD6", " ", "Niederoesterreich"},
-        {"longIndexCodeUpperAustria", "Kopien 1784-1850m-i", "O\xD6",
-         "Kopien " + filmAfter + prefix + " 1784-1850" + closing, "Oberoesterreich"},
-        {"longIndexCodeElsewhere", "Kopien 1784-1850m-i", "Salzb", "Kopien ", "Salzburg"},
-        {"indexCodeTooShort", "850m-i", "O\xD6", "850m-i" + filmAfter + closing, "Oberoesterreich"},
-        {"emptyRemarkUpperAustria", "", "O\xD6", filmAlone + closing, "Oberoesterreich"},
-        {"twoCharactersNoNote", "--", "O\xD6", "--", "Oberoesterreich"},
-        {"threeCharactersNoNote", "s.o", "O\xD6", "s.o", "Oberoesterreich"},
-        {"fourCharactersNote", "Text", "O\xD6", "Text" + filmAfter + closing, "Oberoesterreich"},
-        {"lowerCaseCodeIsNoUpperAustria", "", "o\xF6", "", "o\xF6"},
-    }),
-    [](const testing::TestParamInfo<PrepareCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Remarks, PrepareRecord,
+                         testing::ValuesIn(std::vector<PrepareCase>{
+                             {"shortIndexCodeUpperAustria", "1784-1850m-i", "O\xD6",
+                              filmAlone + prefix + "1784-1850" + closing, "Oberoesterreich"},
+                             {"shortIndexCodeLowerAustria", "1784-1850m-i", "N\xD6", " ", "Niederoesterreich"},
+                             {"longIndexCodeUpperAustria", "Kopien 1784-1850m-i", "O\xD6",
+                              "Kopien " + filmAfter + prefix + " 1784-1850" + closing, "Oberoesterreich"},
+                             {"longIndexCodeElsewhere", "Kopien 1784-1850m-i", "Salzb", "Kopien ", "Salzburg"},
+                             {"indexCodeTooShort", "850m-i", "O\xD6", "850m-i" + filmAfter + closing,
+                              "Oberoesterreich"},
+                             {"emptyRemarkUpperAustria", "", "O\xD6", filmAlone + closing, "Oberoesterreich"},
+                             {"twoCharactersNoNote", "--", "O\xD6", "--", "Oberoesterreich"},
+                             {"threeCharactersNoNote", "s.o", "O\xD6", "s.o", "Oberoesterreich"},
+                             {"fourCharactersNote", "Text", "O\xD6", "Text" + filmAfter + closing, "Oberoesterreich"},
+                             {"lowerCaseCodeIsNoUpperAustria", "", "o\xF6", "", "o\xF6"},
+                         }),
+                         [](const testing::TestParamInfo<PrepareCase>& info) { return info.param.name; });
 
 struct StateCase {
     const char* name;
@@ -68,7 +68,7 @@ struct StateCase {
     friend void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class SpelledOutState : public testing::TestWithParam<StateCase> {};
+class SpelledOutState : public testing::TestWithParam<StateCase> { };
 
 TEST_P(SpelledOutState, isTheDetailAreasState)
 {
@@ -81,22 +81,21 @@ TEST_P(SpelledOutState, isTheDetailAreasState)
     EXPECT_EQ(shownStateName(c.state), c.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, SpelledOutState,
-    testing::ValuesIn(std::vector<StateCase>{
-        {"burglWithStop", "Burgl.", "Burgenland"},
-        // As the state field completes it, and as databases write it.
-        {"burglWithoutStop", "Burgl", "Burgenland"},
-        {"burglInOtherCaseStays", "BURGL", "BURGL"},
-        {"styria", "Stmk", "Steiermark"},
-        {"vienna", "Wien", "Wien"},
-        {"carinthia", "Krnt", "Kaernten"},
-        {"vorarlberg", "Vorarl", "Vorarlberg"},
-        {"tyrolStays", "Tirol", "Tirol"},
-        {"otherTextStays", "Bayern", "Bayern"},
-        {"emptyStays", "", ""},
-    }),
-    [](const testing::TestParamInfo<StateCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Codes, SpelledOutState,
+                         testing::ValuesIn(std::vector<StateCase>{
+                             {"burglWithStop", "Burgl.", "Burgenland"},
+                             // As the state field completes it, and as databases write it.
+                             {"burglWithoutStop", "Burgl", "Burgenland"},
+                             {"burglInOtherCaseStays", "BURGL", "BURGL"},
+                             {"styria", "Stmk", "Steiermark"},
+                             {"vienna", "Wien", "Wien"},
+                             {"carinthia", "Krnt", "Kaernten"},
+                             {"vorarlberg", "Vorarl", "Vorarlberg"},
+                             {"tyrolStays", "Tirol", "Tirol"},
+                             {"otherTextStays", "Bayern", "Bayern"},
+                             {"emptyStays", "", ""},
+                         }),
+                         [](const testing::TestParamInfo<StateCase>& info) { return info.param.name; });
 
 // The note keeps 52 characters of the index note: the 42 of its prefix and
 // 10 more, so a long remark's period loses its final "m-i".
@@ -187,7 +186,7 @@ struct BoundaryCase {
     friend void PrintTo(const BoundaryCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class FieldBoundaries : public testing::TestWithParam<BoundaryCase> {};
+class FieldBoundaries : public testing::TestWithParam<BoundaryCase> { };
 
 TEST_P(FieldBoundaries, tellRecordsApart)
 {

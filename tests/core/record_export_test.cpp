@@ -15,9 +15,9 @@ using namespace ortelan;
 
 namespace {
 
-const ParishRecord stPoelten = recordOf({"St. P\xF6lten", "Sankt P\xF6lten(Stadt)", "N\xD6", "1600-1900", "1601-1938",
-                                         "ab 1650", "Kopien 1784-1850m-i", "1784-1850", "", "-", "fehlt",
-                                         "2 Bde.", "1 Bd."});
+const ParishRecord stPoelten =
+    recordOf({"St. P\xF6lten", "Sankt P\xF6lten(Stadt)", "N\xD6", "1600-1900", "1601-1938", "ab 1650",
+              "Kopien 1784-1850m-i", "1784-1850", "", "-", "fehlt", "2 Bde.", "1 Bd."});
 const ParishRecord quoting =
     recordOf({"Markt; Neu", "Bezirk \"Alt\"", "O\xD6", "Band 1\r\nBand 2", "", "", "1784-1850m-i"});
 
@@ -29,15 +29,18 @@ TEST(RecordText, givesEveryCaptionWithItsValueAndTheRemarkLast)
               "Ort / Pfarre: St. P\xF6lten\n"
               "Bezirk: Sankt P\xF6lten(Stadt)\n"
               "Bundesland: Niederoesterreich\n"
-              "Taufb\xFC" "cher: 1600-1900\n"
-              "Heiratsb\xFC" "cher: 1601-1938\n"
+              "Taufb\xFC"
+              "cher: 1600-1900\n"
+              "Heiratsb\xFC"
+              "cher: 1601-1938\n"
               "Sterbebuch: ab 1650\n"
               "Taufindex: 1784-1850\n"
               "Heiratsindex:\n"
               "Sterbeindex: -\n"
               "Eheakten: fehlt\n"
               "Eheverk\xFCndigung: 2 Bde.\n"
-              "Begr\xE4" "bnisbuch: 1 Bd.\n"
+              "Begr\xE4"
+              "bnisbuch: 1 Bd.\n"
               "Bemerkung: Kopien \n");
 }
 
@@ -65,7 +68,7 @@ TEST(ListCsv, opensInASpreadsheetWithGermanSettings)
               "St. Pölten;Sankt Pölten(Stadt);Niederoesterreich;1600-1900;1601-1938;ab 1650;1784-1850;;-;fehlt;"
               "2 Bde.;1 Bd.;Kopien \r\n"
               "\"Markt; Neu\";\"Bezirk \"\"Alt\"\"\";Oberoesterreich;\"Band 1\r\nBand 2\";;;;;;;;;"
-              + microfilm + "\r\n");
+                  + microfilm + "\r\n");
     EXPECT_EQ(listCsv({}),
               "\xEF\xBB\xBF"
               "Ort / Pfarre;Bezirk;Bundesland;Taufbücher;Heiratsbücher;Sterbebuch;Taufindex;Heiratsindex;"
@@ -76,14 +79,14 @@ TEST(ListCsv, opensInASpreadsheetWithGermanSettings)
 // the CSV file write it: with a leading apostrophe, so that it stays text.
 struct FormulaCase {
     const char* name;
-    std::string value;    // Windows-1252
-    std::string listCell; // Windows-1252
-    std::string csvCell;  // UTF-8
+    std::string value;     // Windows-1252
+    std::string listCell;  // Windows-1252
+    std::string csvCell;   // UTF-8
 
     friend void PrintTo(const FormulaCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class FormulaCells : public testing::TestWithParam<FormulaCase> {};
+class FormulaCells : public testing::TestWithParam<FormulaCase> { };
 
 TEST_P(FormulaCells, areWrittenAsText)
 {
@@ -101,24 +104,24 @@ TEST_P(FormulaCells, areWrittenAsText)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FormulaCells,
-    testing::ValuesIn(std::vector<FormulaCase>{
-        {"equals", "=1+1", "'=1+1", "'=1+1"},
-        {"link", "=HYPERLINK(\"http://x.invalid\";\"Matriken\")", "'=HYPERLINK(\"http://x.invalid\";\"Matriken\")",
-         "\"'=HYPERLINK(\"\"http://x.invalid\"\";\"\"Matriken\"\")\""},
-        {"plus", "+43 1 234", "'+43 1 234", "'+43 1 234"},
-        {"minus", "-1+1", "'-1+1", "'-1+1"},
-        {"at", "@SUMME(A1)", "'@SUMME(A1)", "'@SUMME(A1)"},
-        {"tab", "\t=1+1", "' =1+1", "'\t=1+1"},
-        {"carriageReturn", "\r=1+1", "' =1+1", "\"'\r=1+1\""},
-        {"umlautAfter", "=\xC4nderung", "'=\xC4nderung", "'=\xC3\x84nderung"},
-        {"loneDashIsNone", "-", "-", "-"},
-        {"dashInside", "Wien-Hietzing", "Wien-Hietzing", "Wien-Hietzing"},
-        {"spaceFirst", " =1", " =1", " =1"},
-        {"empty", "", "", ""},
-    }),
-    [](const testing::TestParamInfo<FormulaCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FormulaCells,
+                         testing::ValuesIn(std::vector<FormulaCase>{
+                             {"equals", "=1+1", "'=1+1", "'=1+1"},
+                             {"link", "=HYPERLINK(\"http://x.invalid\";\"Matriken\")",
+                              "'=HYPERLINK(\"http://x.invalid\";\"Matriken\")",
+                              "\"'=HYPERLINK(\"\"http://x.invalid\"\";\"\"Matriken\"\")\""},
+                             {"plus", "+43 1 234", "'+43 1 234", "'+43 1 234"},
+                             {"minus", "-1+1", "'-1+1", "'-1+1"},
+                             {"at", "@SUMME(A1)", "'@SUMME(A1)", "'@SUMME(A1)"},
+                             {"tab", "\t=1+1", "' =1+1", "'\t=1+1"},
+                             {"carriageReturn", "\r=1+1", "' =1+1", "\"'\r=1+1\""},
+                             {"umlautAfter", "=\xC4nderung", "'=\xC4nderung", "'=\xC3\x84nderung"},
+                             {"loneDashIsNone", "-", "-", "-"},
+                             {"dashInside", "Wien-Hietzing", "Wien-Hietzing", "Wien-Hietzing"},
+                             {"spaceFirst", " =1", " =1", " =1"},
+                             {"empty", "", "", ""},
+                         }),
+                         [](const testing::TestParamInfo<FormulaCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
@@ -127,7 +130,8 @@ namespace {
 TEST(CsvTable, writesRowsOfAnyWidthByTheListsRules)
 {
     EXPECT_EQ(csvTable({{"Ort", "km"}, {"St. P\xF6lten", "3,4"}, {"A;B", "say \"x\""}, {"Zeile\r\n2"}}),
-              "\xEF\xBB\xBF" "Ort;km\r\n"
+              "\xEF\xBB\xBF"
+              "Ort;km\r\n"
               "St. P\xC3\xB6lten;3,4\r\n"
               "\"A;B\";\"say \"\"x\"\"\"\r\n"
               "\"Zeile\r\n2\"\r\n");

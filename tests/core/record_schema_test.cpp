@@ -93,7 +93,7 @@ TEST(FederalStateTable, listsEachStateOnce)
     EXPECT_EQ(statisticsCodes.size(), federalStates.size());
 }
 
-class FederalStates : public testing::TestWithParam<FederalState> {};
+class FederalStates : public testing::TestWithParam<FederalState> { };
 
 TEST_P(FederalStates, isSpelledOutAsCodedAndAsCompleted)
 {

@@ -76,7 +76,7 @@ struct ReadCase {
     friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class RegisterRead : public testing::TestWithParam<std::tuple<ReadCase, std::size_t>> {};
+class RegisterRead : public testing::TestWithParam<std::tuple<ReadCase, std::size_t>> { };
 
 TEST_P(RegisterRead, givesTheRecordsOfTheFile)
 {
@@ -89,17 +89,18 @@ TEST_P(RegisterRead, givesTheRecordsOfTheFile)
 }
 
 const std::vector<ReadCase> readCases{
-    {"quotedCommaStaysInItem", "\"Marienkirchen, Markt\",\"Braunau\",\"O\xD6\"",
+    {"quotedCommaStaysInItem",
+     "\"Marienkirchen, Markt\",\"Braunau\",\"O\xD6\"",
      {{"Marienkirchen, Markt", "Braunau", "O\xD6"}}},
     {"emptyItems", "\"\",,\"x\"", {{"", "", "x"}}},
     {"spacesAroundUnquotedDropped", "  Linz \t, \" Wels \" ,Steyr", {{"Linz", " Wels ", "Steyr"}}},
     {"textAfterClosingQuoteDropped", "\"Linz\"xyz,\"Wels\"", {{"Linz", "Wels"}}},
     {"quoteInsideUnquotedItem", "Ab\"c,d", {{"Ab\"c", "d"}}},
-    {"crlfAtEndGivesNoExtraRecord", thirteen() + "\r\n" + thirteen("b") + "\r\n",
-     {numbered("a"), numbered("b")}},
+    {"crlfAtEndGivesNoExtraRecord", thirteen() + "\r\n" + thirteen("b") + "\r\n", {numbered("a"), numbered("b")}},
     {"lfAloneEndsLines", thirteen() + "\n" + thirteen("b") + "\n", {numbered("a"), numbered("b")}},
     {"crAloneEndsLines", thirteen() + "\r" + thirteen("b") + "\r", {numbered("a"), numbered("b")}},
-    {"blankLinesBetweenRecordsSkipped", "\r\n \t\r\n" + thirteen() + "\r\n\r\n\n  \r\n" + thirteen("b") + "\r\n\r\n",
+    {"blankLinesBetweenRecordsSkipped",
+     "\r\n \t\r\n" + thirteen() + "\r\n\r\n\n  \r\n" + thirteen("b") + "\r\n\r\n",
      {numbered("a"), numbered("b")}},
     {"trailingCommaOnLine", thirteen() + ",\r\n" + thirteen("b") + ",\r\n", {numbered("a"), numbered("b")}},
     {"lineEndAfterTrailingCommaEndsRecord", "\"a\",\r\n\r\n\"c\"", {{"a", ""}, {"c"}}},
@@ -111,22 +112,24 @@ const std::vector<ReadCase> readCases{
     {"endInsideRecordKeepsItems", thirteen() + "\r\n\"b\",\"Bezirk\"", {numbered("a"), {"b", "Bezirk"}}},
     {"quoteThatNeverCloses", "\"a\",\"open, to the end\r\n", {{"a", "open, to the end\r\n"}}},
     {"nulBytesKept", std::string("\"a\0b\",c\0d", 9), {{std::string("a\0b", 3), std::string("c\0d", 3)}}},
-    {"fourteenItemsSpoilNoOtherRecord", thirteen() + ",\"14\",15\r\n" + thirteen("b") + "\r\n",
+    {"fourteenItemsSpoilNoOtherRecord",
+     thirteen() + ",\"14\",15\r\n" + thirteen("b") + "\r\n",
      {numbered("a"), numbered("b")}},
-    {"twelveItemsSpoilNoOtherRecord", "\"a\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\",\"8\",\"9\",\"10\",\"11\",\"12\"\r\n"
-     + thirteen("b") + "\r\n",
+    {"twelveItemsSpoilNoOtherRecord",
+     "\"a\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\",\"8\",\"9\",\"10\",\"11\",\"12\"\r\n" + thirteen("b") + "\r\n",
      {{"a", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", ""}, numbered("b")}},
     {"lineEndAfterContentEndsRecord", "\"a\",b\n\"c\"\r\n", {{"a", "b"}, {"c"}}},
     {"onlyLineEnds", "\r\n\n\r \t", {}},
     {"emptyInput", "", {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, RegisterRead,
-    testing::Combine(testing::ValuesIn(readCases), testing::Values<std::size_t>(1, 2, 3, 7, 1 << 16)),
-    [](const testing::TestParamInfo<RegisterRead::ParamType>& info) {
-        return std::string(std::get<0>(info.param).name) + "_buffer" + std::to_string(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Inputs, RegisterRead,
+                         testing::Combine(testing::ValuesIn(readCases),
+                                          testing::Values<std::size_t>(1, 2, 3, 7, 1 << 16)),
+                         [](const testing::TestParamInfo<RegisterRead::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_buffer"
+                                    + std::to_string(std::get<1>(info.param));
+                         });
 
 TEST(RegisterWrite, writesQuotedFieldsAndCrLf)
 {
@@ -135,7 +138,8 @@ TEST(RegisterWrite, writesQuotedFieldsAndCrLf)
     writer.createInMemory(out);
     ASSERT_TRUE(writer.writeRecord(recordOf({"Marienkirchen, Markt", "Braunau", "O\xD6", "Ab\"c"})));
     ASSERT_TRUE(writer.close().ok());
-    EXPECT_EQ(out, "\"Marienkirchen, Markt\",\"Braunau\",\"O\xD6\",Ab\"c,\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
+    EXPECT_EQ(out,
+              "\"Marienkirchen, Markt\",\"Braunau\",\"O\xD6\",Ab\"c,\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
 }
 
 // Whatever the reader makes of any input, the writer's line for it reads back
@@ -189,8 +193,8 @@ TEST(RegisterRead, cutsAnItemLongerThanAnyField)
 {
     const std::string huge(RegisterReader::maxFieldSize + 5000, 'x');
     for (const std::size_t bufferSize : {std::size_t{7}, std::size_t{1} << 16, std::size_t{1} << 20}) {
-        const auto records = readAllViews(thirteen("a") + "\r\n\"" + huge + "\",\"next\"\r\n" + thirteen("b")
-                                              + "\r\n" + thirteen(huge) + "\r\n" + huge + "\r\n\"" + huge,
+        const auto records = readAllViews(thirteen("a") + "\r\n\"" + huge + "\",\"next\"\r\n" + thirteen("b") + "\r\n"
+                                              + thirteen(huge) + "\r\n" + huge + "\r\n\"" + huge,
                                           bufferSize);
         ASSERT_EQ(records.size(), 6u) << bufferSize;
         EXPECT_EQ(records[0], recordOf(numbered("a")));
@@ -233,7 +237,7 @@ struct OpenCase {
     friend void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class OpeningFails : public testing::TestWithParam<OpenCase> {};
+class OpeningFails : public testing::TestWithParam<OpenCase> { };
 
 TEST_P(OpeningFails, reportsTheProblemAndItsCause)
 {
@@ -297,9 +301,12 @@ INSTANTIATE_TEST_SUITE_P(Names, OpeningFails, testing::ValuesIn(openCases()),
 // How a writer's work ends, and whether a file stood under the name before.
 enum class Ending { Closed, Discarded, Destroyed, WriteFailed };
 const char* const endingNames[] = {"closed", "discarded", "destroyed", "writeFailed"};
-void PrintTo(Ending ending, std::ostream* os) { *os << endingNames[static_cast<int>(ending)]; }
+void PrintTo(Ending ending, std::ostream* os)
+{
+    *os << endingNames[static_cast<int>(ending)];
+}
 
-class WriterEnding : public testing::TestWithParam<std::tuple<Ending, bool>> {};
+class WriterEnding : public testing::TestWithParam<std::tuple<Ending, bool>> { };
 
 // Only a writer closed after every record was written puts its file under the
 // name; every other ending leaves the name as it was and no file behind.
@@ -397,16 +404,16 @@ TEST(RegisterWrite, aFolderThatCannotBeWrittenIsReported)
 TEST(RegisterFiles, deletingTheResultFileRemovesWhatACrashLeft)
 {
     TestFolder folder;
-    for (const char* name : {"ergebdat.txt", ".ergebdat.txt.Ab3xYz", ".ergebdat.txt.000000", ".ergebdat.txt.Ab3xY",
-                             ".ergebdat.txt.Ab3xYz.bak", ".ergebdat.txt.Ab-xYz", ".velbrin-gesamt.txt.Ab3xYz",
-                             "velbrin-gesamt.txt"})
+    for (const char* name :
+         {"ergebdat.txt", ".ergebdat.txt.Ab3xYz", ".ergebdat.txt.000000", ".ergebdat.txt.Ab3xY",
+          ".ergebdat.txt.Ab3xYz.bak", ".ergebdat.txt.Ab-xYz", ".velbrin-gesamt.txt.Ab3xYz", "velbrin-gesamt.txt"})
         folder.write(name, "\"x\"\r\n");
     std::filesystem::create_directory(folder.path() / ".ergebdat.txt.Folder");
 #ifndef _WIN32
     std::filesystem::create_symlink("velbrin-gesamt.txt", folder.path() / ".ergebdat.txt.Link01");
 #endif
     deleteResultFile(folder.path());
-    std::vector<std::string> kept{".ergebdat.txt.Ab-xYz", ".ergebdat.txt.Ab3xY", ".ergebdat.txt.Ab3xYz.bak",
+    std::vector<std::string> kept{".ergebdat.txt.Ab-xYz", ".ergebdat.txt.Ab3xY",        ".ergebdat.txt.Ab3xYz.bak",
                                   ".ergebdat.txt.Folder", ".velbrin-gesamt.txt.Ab3xYz", "velbrin-gesamt.txt"};
 #ifndef _WIN32
     kept.insert(kept.begin() + 4, ".ergebdat.txt.Link01");

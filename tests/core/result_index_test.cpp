@@ -72,7 +72,12 @@ const std::string letters24 = "Sankt Marienkirchen am H";
 INSTANTIATE_TEST_SUITE_P(
     Lines, ListOrderOfLines,
     testing::ValuesIn(std::vector<OrderCase>{
-        {"byPlace", {recordOf({"Zell", "a", "Tirol"}), recordOf({"\xC4" "rzen", "b", "Tirol"}), recordOf({"Au", "c", "Tirol"})},
+        {"byPlace",
+         {recordOf({"Zell", "a", "Tirol"}),
+          recordOf({"\xC4"
+                    "rzen",
+                    "b", "Tirol"}),
+          recordOf({"Au", "c", "Tirol"})},
          {1, 2, 0}},
         // The district differs only beyond its column: equal lines keep their turn.
         {"equalLinesKeepTheirTurn",
@@ -83,23 +88,29 @@ INSTANTIATE_TEST_SUITE_P(
         // The 25th place letter is the last the line shows: its weight
         // counts, and so does its case where the weights are equal.
         {"weightOfTheLastPlaceLetter",
-         {recordOf({letters24 + "b", "Ried", "O\xD6"}), recordOf({letters24 + "a", "Ried", "O\xD6"})}, {1, 0}},
+         {recordOf({letters24 + "b", "Ried", "O\xD6"}), recordOf({letters24 + "a", "Ried", "O\xD6"})},
+         {1, 0}},
         {"caseOfTheLastPlaceLetter",
-         {recordOf({letters24 + "a", "Ried", "O\xD6"}), recordOf({letters24 + "A", "Ried", "O\xD6"})}, {1, 0}},
+         {recordOf({letters24 + "a", "Ried", "O\xD6"}), recordOf({letters24 + "A", "Ried", "O\xD6"})},
+         {1, 0}},
         {"placeBeyondItsColumnIsNotSeen",
-         {recordOf({letters24 + "au", "Ried", "O\xD6"}), recordOf({letters24 + "aa", "Ried", "O\xD6"})}, {0, 1}},
+         {recordOf({letters24 + "au", "Ried", "O\xD6"}), recordOf({letters24 + "aa", "Ried", "O\xD6"})},
+         {0, 1}},
         {"caseOfTheLastDistrictLetter",
          {recordOf({"Au", "Bezirk Braunau am In", "O\xD6"}), recordOf({"Au", "Bezirk Braunau am IN", "O\xD6"})},
          {1, 0}},
         {"districtAfterEqualPlaces",
-         {recordOf({"Au", "Gmunden", "O\xD6"}), recordOf({"Au", "Bregenz", "Vorarl"})}, {1, 0}},
+         {recordOf({"Au", "Gmunden", "O\xD6"}), recordOf({"Au", "Bregenz", "Vorarl"})},
+         {1, 0}},
         {"stateAfterEqualDistricts",
          {recordOf({"Au", "Bezirk", "Stmk"}), recordOf({"Au", "Bezirk", "N\xD6"}), recordOf({"Au", "Bezirk", ""})},
          {2, 1, 0}},
         {"longStateWhole",
          {recordOf({"Au", "B", std::string(300, 'x') + "b"}), recordOf({"Au", "B", std::string(300, 'x') + "a"})},
          {1, 0}},
-        {"shortPlaceBeforeLongerOne", {recordOf({"Au bei Linz", "B", "O\xD6"}), recordOf({"Au", "Z", "O\xD6"})}, {1, 0}},
+        {"shortPlaceBeforeLongerOne",
+         {recordOf({"Au bei Linz", "B", "O\xD6"}), recordOf({"Au", "Z", "O\xD6"})},
+         {1, 0}},
     }),
     [](const testing::TestParamInfo<OrderCase>& info) { return info.param.name; });
 
@@ -139,8 +150,8 @@ TEST(ListOrder, fileOrderKeepsTheFileAndAStoppedSortGivesNothing)
     std::vector<ParishRecord> records;
     // Enough lines for the sort to start its threads, over many groups.
     for (int i = 0; i < 10000; ++i)
-        records.push_back(recordOf({std::string{char('A' + i % 26), char('a' + i / 26 % 26)} + std::to_string(10000 - i),
-                                    "Bezirk", "Wien"}));
+        records.push_back(recordOf(
+            {std::string{char('A' + i % 26), char('a' + i / 26 % 26)} + std::to_string(10000 - i), "Bezirk", "Wien"}));
 
     ResultIndexBuilder inFileOrder(ListOrder::File);
     writeResult(folder, records, inFileOrder);
@@ -187,16 +198,15 @@ TEST(ListOrder, comesFromTheSearchRunsOnePass)
 {
     TestFolder folder;
     const std::vector<ParishRecord> database{
-        recordOf({"Wels", "Wels(Stadt)", "O\xD6", "1600"}), recordOf({"Graz", "Graz(Stadt)", "Stmk"}),
+        recordOf({"Wels", "Wels(Stadt)", "O\xD6", "1600"}),         recordOf({"Graz", "Graz(Stadt)", "Stmk"}),
         recordOf({"Linz", "Linz(Stadt)", "O\xD6", "quoted \"x\""}), recordOf({"Enns", "Linz-Land", "O\xD6"}),
         recordOf({"Linz", "Linz(Stadt)", "O\xD6", "quoted \"x\""}),
     };
     folder.write(databaseFileName, registerText(database));
     ResultIndexBuilder builder(ListOrder::German);
-    const SearchRun run = runSearch({"", "", "O\xD6", MatchMode::Begins}, folder.path(), {},
-                                    [&builder](const RecordView& record, const RecordPlace& place) {
-                                        return builder.add(record, place);
-                                    });
+    const SearchRun run = runSearch(
+        {"", "", "O\xD6", MatchMode::Begins}, folder.path(), {},
+        [&builder](const RecordView& record, const RecordPlace& place) { return builder.add(record, place); });
     ASSERT_TRUE(run.outcome.ok());
     std::optional<ResultIndex> index = builder.finish(ByteTieBreak{});
     ASSERT_TRUE(index);

@@ -56,7 +56,8 @@ TEST_F(SearchRunTest, writesEveryMatchOnceInDatabaseOrder)
     const std::vector<Case> cases{
         {{"", "", "o\xF6", MatchMode::Begins}, 4, [](const ParishRecord& r) { return r.state == "O\xD6"; }},
         {{"linz", "", "", MatchMode::Begins}, 2, [](const ParishRecord& r) { return r.place == "Linz"; }},
-        {{"arien", "St.", "", MatchMode::Contains}, 1,
+        {{"arien", "St.", "", MatchMode::Contains},
+         1,
          [](const ParishRecord& r) { return r.place == "St. Marienkirchen"; }},
         {{"xyz", "", "", MatchMode::Begins}, 0, [](const ParishRecord&) { return false; }},
     };
@@ -94,14 +95,20 @@ TEST_F(SearchRunTest, anEmptyDatabaseIsReportedAsEmpty)
 TEST_F(SearchRunTest, readsADatabaseOfAnyNameAnywhere)
 {
     TestFolder elsewhere;
-    elsewhere.write("Meine Pfarren.txt", registerText({recordOf({"Wienerwald", "M\xF6" "dling", "N\xD6"})}));
+    elsewhere.write("Meine Pfarren.txt", registerText({recordOf({"Wienerwald",
+                                                                 "M\xF6"
+                                                                 "dling",
+                                                                 "N\xD6"})}));
     folder.write(databaseFileName, registerText({recordOf({"Wien", "Wien", "Wien"})}));
     const SearchFiles files{folder.path(), elsewhere.path() / "Meine Pfarren.txt"};
     for (const auto search : {runSearch, runSimilarSearch}) {
         const SearchRun run = search({"wienerwald", "", "", MatchMode::Begins}, files, {}, {});
         ASSERT_TRUE(run.outcome.ok());
         EXPECT_EQ(run.hitCount, 1u);
-        EXPECT_EQ(folder.read(resultFileName), registerText({recordOf({"Wienerwald", "M\xF6" "dling", "N\xD6"})}));
+        EXPECT_EQ(folder.read(resultFileName), registerText({recordOf({"Wienerwald",
+                                                                       "M\xF6"
+                                                                       "dling",
+                                                                       "N\xD6"})}));
         EXPECT_EQ(namesIn(elsewhere.path()), std::vector<std::string>{"Meine Pfarren.txt"});
     }
     elsewhere.write("Meine Pfarren.txt", "");
@@ -125,7 +132,11 @@ TEST_F(SearchRunTest, failuresAreReportedAndLeaveNoResult)
     std::vector<Case> cases{
         {"databaseMissing", [&] { std::filesystem::remove(dbPath); }, Problem::DatabaseMissing, Cause::NoSuchFile,
          false},
-        {"databaseIsAFolder", [&] { std::filesystem::remove(dbPath); std::filesystem::create_directory(dbPath); },
+        {"databaseIsAFolder",
+         [&] {
+             std::filesystem::remove(dbPath);
+             std::filesystem::create_directory(dbPath);
+         },
          Problem::DatabaseUnreadable, Cause::IsFolder, false},
         {"resultIsAFolder",
          [&] {
@@ -201,7 +212,8 @@ TEST_P(ResultNameTaken, neverTouchesWhatTheNamePointsAt)
     EXPECT_EQ(folder.read(databaseFileName), databaseBefore);
     EXPECT_EQ(namesIn(other.path()), otherBefore);
     EXPECT_EQ(other.read("notes.txt"), "Notizen, die bleiben sollen\r\n");
-    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{std::string(resultFileName), std::string(databaseFileName)}));
+    EXPECT_EQ(namesIn(folder.path()),
+              (std::vector<std::string>{std::string(resultFileName), std::string(databaseFileName)}));
     if (c.searchWorks) {
         EXPECT_TRUE(run.outcome.ok()) << "cause " << static_cast<int>(run.outcome.cause);
         EXPECT_EQ(run.hitCount, 4u);

@@ -34,7 +34,7 @@ struct RuleCase {
     friend void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class SimilarRules : public testing::TestWithParam<RuleCase> {};
+class SimilarRules : public testing::TestWithParam<RuleCase> { };
 
 TEST_P(SimilarRules, countTheChangesOfASimilarPlace)
 {
@@ -52,7 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
         {"stateInAnyCase", {"linz", "", "o\xF6", begins}, "Linz", "O\xD6", 0},
         // Equal spellings, both ways.
         {"ssForSharpS", {"grossraming", "", "", begins}, "Gro\xDFraming", "O\xD6", 0},
-        {"sharpSForSs", {"Gro\xDF" "arl", "", "", begins}, "Grossarl", "Salzb", 0},
+        {"sharpSForSs",
+         {"Gro\xDF"
+          "arl",
+          "", "", begins},
+         "Grossarl",
+         "Salzb",
+         0},
         {"aeForAUmlaut", {"schaerding", "", "", begins}, "Sch\xE4rding", "O\xD6", 0},
         {"aForAUmlaut", {"scharding", "", "", begins}, "Sch\xE4rding", "O\xD6", 0},
         {"aUmlautForAe", {"G\xE4nserndorf", "", "", begins}, "Gaenserndorf", "N\xD6", 0},
@@ -137,10 +143,10 @@ TEST_F(SimilarSearchRun, writesWholeRecordsFewestChangesFirstThenAlphabetically)
         recordOf({"Linz", "Linz(Stadt)", "O\xD6"}),
         recordOf({"gm\xFCnd", "Gm\xFCnd", "N\xD6", "klein"}),
         recordOf({"Gm\xFCnd in K\xE4rnten", "Spittal an der Drau", "Krnt"}),
-        recordOf({"Gm\xFCnd", "Gm\xFCnd", "N\xD6", "1650-1900", "1650-1900", "1650-1900", "", "", "", "", "", "",
-                  "1 Bd."}),
-        recordOf({"Gm\xFCnd", "Gm\xFCnd", "N\xD6", "1650-1900", "1650-1900", "1650-1900", "", "", "", "", "", "",
-                  "1 Bd."}),
+        recordOf(
+            {"Gm\xFCnd", "Gm\xFCnd", "N\xD6", "1650-1900", "1650-1900", "1650-1900", "", "", "", "", "", "", "1 Bd."}),
+        recordOf(
+            {"Gm\xFCnd", "Gm\xFCnd", "N\xD6", "1650-1900", "1650-1900", "1650-1900", "", "", "", "", "", "", "1 Bd."}),
     };
     folder.write(databaseFileName, registerText(database));
     const SearchRun run = runSimilarSearch({"gmuend", "", "", begins}, folder.path());
@@ -181,9 +187,8 @@ TEST_F(SimilarSearchRun, keepsOnlyThePlacesOfTheStateAskedFor)
 
     const SearchRun run = runSimilarSearch({"linz", "", "oberoesterreich", begins}, folder.path());
     ASSERT_TRUE(run.outcome.ok());
-    EXPECT_EQ(resultPlaces(folder),
-              (std::vector<std::string>{"Linz Oberoesterreich", "Linz Oberoesterreich 2", "Linz OÖ", "Linz oö",
-                                        "Linz OÖ 2", "Linz oö 2"}));
+    EXPECT_EQ(resultPlaces(folder), (std::vector<std::string>{"Linz Oberoesterreich", "Linz Oberoesterreich 2",
+                                                              "Linz OÖ", "Linz oö", "Linz OÖ 2", "Linz oö 2"}));
 }
 
 TEST_F(SimilarSearchRun, keepsTheBestTwoHundred)
@@ -337,19 +342,35 @@ TEST_P(DemonstrationDatabase, findsSimilarSpellingsWhereNothingMatchesExactly)
 INSTANTIATE_TEST_SUITE_P(
     Examples, DemonstrationDatabase,
     testing::ValuesIn(std::vector<DemoCase>{
-        {"marienkirchenContains", "Marienkirchen", "", "", contains,
+        {"marienkirchenContains",
+         "Marienkirchen",
+         "",
+         "",
+         contains,
          {"St. Marienkirchen am Hausruck", "St. Marienkirchen an der Polsenz", "St. Marienkirchen bei Schärding"}},
         {"ischlWithBad", "ischl", "Bad", "", begins, {"Bad Ischl"}},
         {"ischlWithBadContains", "ischl", "Bad", "", contains, {"Bad Ischl"}},
         {"sanktPoelten", "sankt pölten", "", "", begins, {"St. Pölten"}},
         {"schaerding", "schaerding", "", "", begins, {"Schärding", "St. Marienkirchen bei Schärding"}},
-        {"oetzContains", "Oetz", "", "", contains,
+        {"oetzContains",
+         "Oetz",
+         "",
+         "",
+         contains,
          {"Annaberg-Lungötz", "Götzendorf an der Leitha", "Götzens", "Götzis", "Mötz", "Oetz", "Potzneusiedl",
           "Stotzing", "Velm-Götzendorf"}},
-        {"gmuend", "gmuend", "", "", begins,
-         {"Gmünd", "Gmünd in Kärnten", "Gmunden", "Sigmundsherberg", "St. Sigmund im Sellrain", "Grundlsee",
-          "Lavamünd", "Munderfing", "St. Radegund", "St. Radegund bei Graz", "Wien-Alsergrund"}},
-        {"sanktMarienkirchenInUpperAustria", "Sankt Marienkirchen", "", "OÖ", begins,
+        {"gmuend",
+         "gmuend",
+         "",
+         "",
+         begins,
+         {"Gmünd", "Gmünd in Kärnten", "Gmunden", "Sigmundsherberg", "St. Sigmund im Sellrain", "Grundlsee", "Lavamünd",
+          "Munderfing", "St. Radegund", "St. Radegund bei Graz", "Wien-Alsergrund"}},
+        {"sanktMarienkirchenInUpperAustria",
+         "Sankt Marienkirchen",
+         "",
+         "OÖ",
+         begins,
          {"St. Marienkirchen am Hausruck", "St. Marienkirchen an der Polsenz", "St. Marienkirchen bei Schärding"}},
         {"xyzdorf", "xyzdorf", "", "", begins, {}},
     }),

@@ -34,10 +34,16 @@ namespace {
 // Every field of the second record holds a byte a text-mode file would
 // change: Ctrl-Z ends a text file on Windows, a lone LF gains a CR.
 const std::vector<ParishRecord> database{
-    recordOf({"\xD6" "blarn", "Liezen", "Stmk", "1650-1900"}),
-    recordOf({"St. P\xF6lten", "St. P\xF6lten(Stadt)", "N\xD6", "1600\x1A" "1900", "", "",
-              "Kopie\nohne CR"}),
-    recordOf({"Gro\xDF" "raming", "Steyr-Land", "O\xD6", "1700-1900"}),
+    recordOf({"\xD6"
+              "blarn",
+              "Liezen", "Stmk", "1650-1900"}),
+    recordOf({"St. P\xF6lten", "St. P\xF6lten(Stadt)", "N\xD6",
+              "1600\x1A"
+              "1900",
+              "", "", "Kopie\nohne CR"}),
+    recordOf({"Gro\xDF"
+              "raming",
+              "Steyr-Land", "O\xD6", "1700-1900"}),
 };
 
 std::string readBytes(const fs::path& file)
@@ -63,7 +69,7 @@ std::ostream& operator<<(std::ostream& os, const FolderName& c)
     return os << c.name;
 }
 
-class FolderNames : public testing::TestWithParam<FolderName> {};
+class FolderNames : public testing::TestWithParam<FolderName> { };
 
 // The whole way of a search, from the database through the result file to
 // the list and the picked record, in a folder of that name.
@@ -107,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Files, FolderNames, testing::ValuesIn(folderNames),
 void writeSparse(const fs::path& file, const std::string& head, std::uint64_t offset, const std::string& tail)
 {
 #ifdef _WIN32
-    HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle =
+        CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
     DWORD returned = 0;
     DeviceIoControl(handle, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);

@@ -69,8 +69,11 @@ void TestDataFolder::message_data()
     // The cause in German, at the end of the text.
     QTest::addColumn<QString>("because");
 
-    const QString noPermission = QStringLiteral("Das System erlaubt diesen Zugriff auf die Datei oder den Ordner nicht.");
-    QTest::newRow("none") << FolderProblem::None << Cause::None << "" << "" << "";
+    const QString noPermission =
+        QStringLiteral("Das System erlaubt diesen Zugriff auf die Datei oder den Ordner nicht.");
+    QTest::newRow("none") << FolderProblem::None << Cause::None << ""
+                          << ""
+                          << "";
     QTest::newRow("missing") << FolderProblem::FolderMissing << Cause::NoSuchFile << "Ordner nicht gefunden"
                              << "ist nicht vorhanden oder kein Ordner"
                              << "Die Datei oder ein Ordner auf dem Weg zu ihr ist nicht vorhanden.";
@@ -115,7 +118,9 @@ void TestDataFolder::message()
     const Message& shown = messages.messages.first();
     QCOMPARE(shown.title, title);
     QVERIFY2(shown.text.contains(advice), qPrintable(shown.text));
-    QVERIFY2(shown.text.contains(QStringLiteral("\n") + QDir::toNativeSeparators(QStringLiteral("/home/anna/Ahnen Forschung")) + QStringLiteral("\n")),
+    QVERIFY2(shown.text.contains(QStringLiteral("\n")
+                                 + QDir::toNativeSeparators(QStringLiteral("/home/anna/Ahnen Forschung"))
+                                 + QStringLiteral("\n")),
              qPrintable(shown.text));
     QVERIFY2(shown.text.endsWith(QStringLiteral("\n\nNäheres: ") + because), qPrintable(shown.text));
     QCOMPARE(shown.text.contains(QStringLiteral("voll")), cause == Cause::NoSpace);
@@ -132,15 +137,18 @@ void TestDataFolder::systemPlaces_data()
     QTest::addColumn<QString>("userData");
 
     const QStringList program{QStringLiteral("ortelan")};
-    QTest::newRow("no folder named") << program << "-" << "absolute" << true << "ortelan";
+    QTest::newRow("no folder named") << program << "-"
+                                     << "absolute" << true << "ortelan";
     QTest::newRow("a folder named") << QStringList{QStringLiteral("ortelan"), QStringLiteral("Ahnen/Pfarren")}
-                                    << "Ahnen/Pfarren" << "absolute" << true << "ortelan";
+                                    << "Ahnen/Pfarren"
+                                    << "absolute" << true << "ortelan";
     QTest::newRow("a folder with umlauts")
         << QStringList{QStringLiteral("ortelan"), QStringLiteral("Matriken Öblarn")} << "Matriken Öblarn"
         << "absolute" << true << "ortelan";
-    QTest::newRow("XDG_DATA_HOME unset") << program << "-" << "" << false << ".local/share/ortelan";
-    QTest::newRow("XDG_DATA_HOME relative, so not to be used")
-        << program << "-" << "relative/data" << false << ".local/share/ortelan";
+    QTest::newRow("XDG_DATA_HOME unset") << program << "-"
+                                         << "" << false << ".local/share/ortelan";
+    QTest::newRow("XDG_DATA_HOME relative, so not to be used") << program << "-"
+                                                               << "relative/data" << false << ".local/share/ortelan";
 }
 
 // The user's data folder is the one the program has always used on Linux,

@@ -111,9 +111,9 @@ void TestFailures::systemReasonsAreGerman_data()
 {
     QTest::addColumn<int>("code");
     std::vector<std::pair<const char*, int>> codes{
-        {"ENOENT", ENOENT}, {"ENOTDIR", ENOTDIR}, {"EACCES", EACCES}, {"EPERM", EPERM},
-        {"EEXIST", EEXIST}, {"ENOSPC", ENOSPC},   {"EROFS", EROFS},   {"EISDIR", EISDIR},
-        {"EIO", EIO},       {"ENAMETOOLONG", ENAMETOOLONG},           {"EMFILE", EMFILE},
+        {"ENOENT", ENOENT}, {"ENOTDIR", ENOTDIR}, {"EACCES", EACCES}, {"EPERM", EPERM}, {"EEXIST", EEXIST},
+        {"ENOSPC", ENOSPC}, {"EROFS", EROFS},     {"EISDIR", EISDIR}, {"EIO", EIO},     {"ENAMETOOLONG", ENAMETOOLONG},
+        {"EMFILE", EMFILE},
     };
 #ifdef ELOOP
     codes.emplace_back("ELOOP", ELOOP);
@@ -132,7 +132,8 @@ void TestFailures::systemReasonsAreGerman()
     QVERIFY(cause != Cause::Other && cause != Cause::None);
     const QString sentence = causeText(cause, code);
     QVERIFY(!sentence.isEmpty());
-    QVERIFY2(!sentence.contains(QString::fromLocal8Bit(std::strerror(code)), Qt::CaseInsensitive), qPrintable(sentence));
+    QVERIFY2(!sentence.contains(QString::fromLocal8Bit(std::strerror(code)), Qt::CaseInsensitive),
+             qPrintable(sentence));
     QVERIFY2(!sentence.contains(QString::number(code)), qPrintable(sentence));
     QVERIFY2(sentence.endsWith(QLatin1Char('.')), qPrintable(sentence));
 }
@@ -176,7 +177,8 @@ void TestFailures::messages()
     const QString folderText = QDir::toNativeSeparators(QDir(dir.path()).absolutePath());
 
     const FailureMessage plain = failureMessage(Outcome::failure(Problem(problem), file), folder);
-    const FailureMessage withCause = failureMessage(Outcome::failure(Problem(problem), file, Cause::FileInUse, 16), folder);
+    const FailureMessage withCause =
+        failureMessage(Outcome::failure(Problem(problem), file, Cause::FileInUse, 16), folder);
 
     QCOMPARE(plain.title, title);
     QVERIFY2(plain.text.contains(QStringLiteral("„%1“").arg(fileName)), qPrintable(plain.text));
@@ -303,8 +305,9 @@ void TestFailures::resultNameTaken()
         const Message message = f.messages.messages[0];
         QCOMPARE(message.title, QStringLiteral("Ergebnisdatei nicht schreibbar"));
         QVERIFY2(message.text.contains(QStringLiteral("„ergebdat.txt“")), qPrintable(message.text));
-        QVERIFY2(message.text.endsWith(QStringLiteral("\n\nNäheres: Unter diesem Namen liegt ein Ordner, keine Datei.")),
-                 qPrintable(message.text));
+        QVERIFY2(
+            message.text.endsWith(QStringLiteral("\n\nNäheres: Unter diesem Namen liegt ein Ordner, keine Datei.")),
+            qPrintable(message.text));
         QVERIFY(QFileInfo(result + QStringLiteral("/inside.txt")).exists());
         checkEmptied(f);
     }
@@ -357,12 +360,19 @@ void TestFailures::failedSearch_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("fileName");
 
-    QTest::newRow("database missing") << "database missing" << "Datenbank nicht gefunden" << "velbrin-gesamt.txt";
-    QTest::newRow("database is a folder") << "database folder" << "Datenbank nicht lesbar" << "velbrin-gesamt.txt";
-    QTest::newRow("result file cannot be created") << "result folder" << "Ergebnisdatei nicht schreibbar"
+    QTest::newRow("database missing") << "database missing"
+                                      << "Datenbank nicht gefunden"
+                                      << "velbrin-gesamt.txt";
+    QTest::newRow("database is a folder") << "database folder"
+                                          << "Datenbank nicht lesbar"
+                                          << "velbrin-gesamt.txt";
+    QTest::newRow("result file cannot be created") << "result folder"
+                                                   << "Ergebnisdatei nicht schreibbar"
                                                    << "ergebdat.txt";
 #ifndef Q_OS_WIN
-    QTest::newRow("disk full") << "disk full" << "Ergebnisdatei nicht schreibbar" << "ergebdat.txt";
+    QTest::newRow("disk full") << "disk full"
+                               << "Ergebnisdatei nicht schreibbar"
+                               << "ergebdat.txt";
 #endif
 }
 
@@ -417,12 +427,18 @@ void TestFailures::failedPick_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("title");
 
-    QTest::newRow("result file deleted") << "delete" << "Liste nicht mehr aktuell";
-    QTest::newRow("result file emptied") << "empty" << "Liste nicht mehr aktuell";
-    QTest::newRow("result file rewritten") << "rewrite" << "Liste nicht mehr aktuell";
-    QTest::newRow("result file replaced by a folder") << "folder" << "Ergebnisdatei nicht lesbar";
-    QTest::newRow("a second copy started in the folder") << "second copy" << "Liste nicht mehr aktuell";
-    QTest::newRow("a second copy searched in the folder") << "second copy searched" << "Liste nicht mehr aktuell";
+    QTest::newRow("result file deleted") << "delete"
+                                         << "Liste nicht mehr aktuell";
+    QTest::newRow("result file emptied") << "empty"
+                                         << "Liste nicht mehr aktuell";
+    QTest::newRow("result file rewritten") << "rewrite"
+                                           << "Liste nicht mehr aktuell";
+    QTest::newRow("result file replaced by a folder") << "folder"
+                                                      << "Ergebnisdatei nicht lesbar";
+    QTest::newRow("a second copy started in the folder") << "second copy"
+                                                         << "Liste nicht mehr aktuell";
+    QTest::newRow("a second copy searched in the folder") << "second copy searched"
+                                                          << "Liste nicht mehr aktuell";
 }
 
 void TestFailures::failedPick()

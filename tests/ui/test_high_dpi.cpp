@@ -108,9 +108,12 @@ void TestHighDpi::captionsFit_data()
             QTest::newRow(rows[i].name) << rows[i].name << caption->text().trimmed();
     }
     // The captions the remark box gets while the program runs.
-    QTest::newRow("Text17 remarks") << "Text17" << "Bemerkungen";
-    QTest::newRow("Text17 pick") << "Text17" << "Auswählen der Orte";
-    QTest::newRow("Text17 help") << "Text17" << "Hilfestellung für die Eingabe";
+    QTest::newRow("Text17 remarks") << "Text17"
+                                    << "Bemerkungen";
+    QTest::newRow("Text17 pick") << "Text17"
+                                 << "Auswählen der Orte";
+    QTest::newRow("Text17 help") << "Text17"
+                                 << "Hilfestellung für die Eingabe";
 }
 
 void TestHighDpi::captionsFit()
@@ -128,8 +131,9 @@ void TestHighDpi::captionsFit()
         line->style()->subElementRect(QStyle::SE_LineEditContents, &option, line).marginsRemoved(line->textMargins());
     const QFontMetricsF metrics(line->font());
     const qreal width = metrics.horizontalAdvance(text);
-    QVERIFY2(width <= contents.width() - 2 * lineEditMargin,
-             qPrintable(QStringLiteral("%1 px of text in %2 px").arg(width).arg(contents.width() - 2 * lineEditMargin)));
+    QVERIFY2(
+        width <= contents.width() - 2 * lineEditMargin,
+        qPrintable(QStringLiteral("%1 px of text in %2 px").arg(width).arg(contents.width() - 2 * lineEditMargin)));
     QVERIFY2(metrics.height() <= contents.height(),
              qPrintable(QStringLiteral("%1 px high in %2 px").arg(metrics.height()).arg(contents.height())));
 }
@@ -151,8 +155,9 @@ void TestHighDpi::buttonsAndOptionsFit()
     QVERIFY(widget);
     if (auto* option = qobject_cast<QRadioButton*>(widget)) {
         // The option's indicator, gap and text in one line.
-        QVERIFY2(option->sizeHint().width() <= option->width(),
-                 qPrintable(QStringLiteral("needs %1 px, has %2").arg(option->sizeHint().width()).arg(option->width())));
+        QVERIFY2(
+            option->sizeHint().width() <= option->width(),
+            qPrintable(QStringLiteral("needs %1 px, has %2").arg(option->sizeHint().width()).arg(option->width())));
         return;
     }
     auto* button = qobject_cast<QPushButton*>(widget);
@@ -162,14 +167,14 @@ void TestHighDpi::buttonsAndOptionsFit()
     option.initFrom(button);
     option.rect = button->rect();
     const QRect area = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    const QRect needed = QFontMetrics(button->font())
-                             .boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
-                                           button->text());
+    const QRect needed =
+        QFontMetrics(button->font())
+            .boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, button->text());
     QVERIFY2(area.contains(needed), qPrintable(QStringLiteral("needs %1x%2, has %3x%4")
-                                                    .arg(needed.width())
-                                                    .arg(needed.height())
-                                                    .arg(area.width())
-                                                    .arg(area.height())));
+                                                   .arg(needed.width())
+                                                   .arg(needed.height())
+                                                   .arg(area.width())
+                                                   .arg(area.height())));
 }
 
 void TestHighDpi::logoComesFromTheDoubleSizeArtwork()

@@ -83,7 +83,8 @@ void TestInfoText::paragraphs()
     const QString a = paragraphs[0];
     QCOMPARE(fromUtf8(a.toUtf8().toStdString()).value_or(std::string()).size(), std::size_t(330));
     for (const QChar c : a)
-        QVERIFY2(c.isPrint(), qPrintable(QStringLiteral("unprintable character %1 in %2").arg(int(c.unicode())).arg(a)));
+        QVERIFY2(c.isPrint(),
+                 qPrintable(QStringLiteral("unprintable character %1 in %2").arg(int(c.unicode())).arg(a)));
     QVERIFY2(a.startsWith(QStringLiteral("Ortelan, Version 7,")), qPrintable(a));
 
     QVERIFY(paragraphs[1].contains(QStringLiteral("Statistik Austria, CC BY 4.0")));
@@ -93,7 +94,8 @@ void TestInfoText::paragraphs()
     const QString noWarranty = QStringLiteral("Für die Richtigkeit der Angaben kann nicht garantiert werden.");
     QCOMPARE(paragraphs[2], contactAddress().isEmpty()
                                 ? noWarranty
-                                : noWarranty + QStringLiteral(" Sollten Sie Fehler entdecken, bitte wir um Rückmeldung unter ")
+                                : noWarranty
+                                      + QStringLiteral(" Sollten Sie Fehler entdecken, bitte wir um Rückmeldung unter ")
                                       + contactAddress());
     QVERIFY(!info.contains(QLatin1String("example.invalid")) && !info.contains(QLatin1String("Platzhalter")));
     QCOMPARE(buildInfoText(), info);
@@ -126,14 +128,15 @@ void TestInfoText::namesTheFilesInUse_data()
     QTest::addColumn<QByteArray>("database");    // empty: the demonstration database's bytes
     QTest::addColumn<QString>("facts");
 
-    QTest::newRow("the demonstration database") << "same" << QByteArray() << "Das ist die mitgelieferte Beispieldatenbank";
-    QTest::newRow("a database of one's own") << "other" << QByteArray("\"Wien\",\"Wien\",\"Wien\"\r\n")
-                                             << "1 Eintrag, Stand ";
+    QTest::newRow("the demonstration database")
+        << "same" << QByteArray() << "Das ist die mitgelieferte Beispieldatenbank";
+    QTest::newRow("a database of one's own")
+        << "other" << QByteArray("\"Wien\",\"Wien\",\"Wien\"\r\n") << "1 Eintrag, Stand ";
     QTest::newRow("an own one, the demonstration unknown") << "none" << QByteArray("\"Wien\",\"Wien\",\"Wien\"\r\n")
                                                            << "Das ist nicht die mitgelieferte Beispieldatenbank.";
     QTest::newRow("an empty database") << "other" << QByteArray(" ") << "Die Datenbank ist leer";
-    QTest::newRow("a database saved as UTF-16") << "other" << QByteArray("\xFF\xFE\"\0W\0\"\0", 8)
-                                                << "kann derzeit nicht gelesen werden";
+    QTest::newRow("a database saved as UTF-16")
+        << "other" << QByteArray("\xFF\xFE\"\0W\0\"\0", 8) << "kann derzeit nicht gelesen werden";
     // One record a line in the demonstration database.
     QFile demo(QStringLiteral(ORTELAN_DEMO_DATABASE));
     QVERIFY(demo.open(QIODevice::ReadOnly));
@@ -161,12 +164,14 @@ void TestInfoText::namesTheFilesInUse()
         file.write(database);
     }
     if (demonstration != QLatin1String("none"))
-        f.window->setDemonstrationDatabase(demonstration == QLatin1String("same") ? std::filesystem::path(ORTELAN_DEMO_DATABASE) : std::filesystem::path("/nonexistent"));
+        f.window->setDemonstrationDatabase(demonstration == QLatin1String("same")
+                                               ? std::filesystem::path(ORTELAN_DEMO_DATABASE)
+                                               : std::filesystem::path("/nonexistent"));
 
     const QString info = f.window->infoText();
     const QString files = info.section(QStringLiteral("\r\r"), 3);
-    QVERIFY2(files.startsWith(QStringLiteral("Ordner: %1\rDatenbank: %2\r")
-                                  .arg(pathText(f.window->files().folder), pathText(own))),
+    QVERIFY2(files.startsWith(
+                 QStringLiteral("Ordner: %1\rDatenbank: %2\r").arg(pathText(f.window->files().folder), pathText(own))),
              qPrintable(files));
     QVERIFY2(files.contains(facts), qPrintable(files));
     // With the number of records comes the date the database was last changed.
@@ -174,7 +179,8 @@ void TestInfoText::namesTheFilesInUse()
         QVERIFY2(files.section(QStringLiteral(", Stand "), 1)
                      .contains(QString::number(QFileInfo(pathText(own)).lastModified().date().year())),
                  qPrintable(files));
-    QVERIFY(!files.contains(demonstration == QLatin1String("same") ? QStringLiteral("nicht die") : QStringLiteral("ist die")));
+    QVERIFY(!files.contains(demonstration == QLatin1String("same") ? QStringLiteral("nicht die")
+                                                                   : QStringLiteral("ist die")));
 }
 
 QTEST_MAIN(TestInfoText)

@@ -57,30 +57,51 @@ void TestLayout::controls_data()
     QTest::addColumn<QString>("toolTip");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("title") << "Text15" << "QLineEdit" << QRect(8, 8, 497, 25) << 1 << ""
+    QTest::newRow("title") << "Text15"
+                           << "QLineEdit" << QRect(8, 8, 497, 25) << 1 << ""
                            << "Pfarrmatriken-Suchprogramm für österreichische Pfarren";
-    QTest::newRow("logo") << "Picture1" << "LogoPicture" << QRect(512, 8, 145, 92) << -1
-                          << "Programminformationen" << "";
-    QTest::newRow("place field") << "Text10" << "QLineEdit" << QRect(8, 80, 153, 20) << 0 << "Bitte Eingeben" << "";
-    QTest::newRow("search button") << "Command2" << "QPushButton" << QRect(368, 64, 137, 36) << -1 << ""
+    QTest::newRow("logo") << "Picture1"
+                          << "LogoPicture" << QRect(512, 8, 145, 92) << -1 << "Programminformationen"
+                          << "";
+    QTest::newRow("place field") << "Text10"
+                                 << "QLineEdit" << QRect(8, 80, 153, 20) << 0 << "Bitte Eingeben"
+                                 << "";
+    QTest::newRow("search button") << "Command2"
+                                   << "QPushButton" << QRect(368, 64, 137, 36) << -1 << ""
                                    << "&Suchergebnis auflisten";
-    QTest::newRow("clear button") << "Command4" << "QPushButton" << QRect(368, 40, 137, 23) << -1 << ""
+    QTest::newRow("clear button") << "Command4"
+                                  << "QPushButton" << QRect(368, 40, 137, 23) << -1 << ""
                                   << "Eingabe &Löschen";
-    QTest::newRow("contains option") << "Option2" << "QRadioButton" << QRect(88, 104, 65, 17) << -1 << ""
+    QTest::newRow("contains option") << "Option2"
+                                     << "QRadioButton" << QRect(88, 104, 65, 17) << -1 << ""
                                      << "enthält";
-    QTest::newRow("header") << "Text7" << "QLineEdit" << QRect(8, 128, 649, 19) << 1 << ""
+    QTest::newRow("header") << "Text7"
+                            << "QLineEdit" << QRect(8, 128, 649, 19) << 1 << ""
                             << "Liste der gefundenen Orte  der Pfarren        ";
-    QTest::newRow("list") << "List1" << "QListView" << QRect(8, 145, 649, 80) << -1
+    QTest::newRow("list") << "List1"
+                          << "QListView" << QRect(8, 145, 649, 80) << -1
                           << "Klicken Sie den gewünschten Ort an und Sie erhalten Details in den unteren Feldern."
                           << "";
-    QTest::newRow("state caption") << "Text8" << "QLineEdit" << QRect(8, 328, 233, 19) << 1 << "" << "Bundeslandand";
-    QTest::newRow("state box") << "Text9" << "QLineEdit" << QRect(8, 344, 233, 27) << 1 << "" << "";
-    QTest::newRow("the editable caption") << "Text2" << "QLineEdit" << QRect(248, 232, 105, 19) << 0 << ""
+    QTest::newRow("state caption") << "Text8"
+                                   << "QLineEdit" << QRect(8, 328, 233, 19) << 1 << ""
+                                   << "Bundeslandand";
+    QTest::newRow("state box") << "Text9"
+                               << "QLineEdit" << QRect(8, 344, 233, 27) << 1 << ""
+                               << "";
+    QTest::newRow("the editable caption") << "Text2"
+                                          << "QLineEdit" << QRect(248, 232, 105, 19) << 0 << ""
                                           << "Taufbücher";
-    QTest::newRow("burial book box") << "Text29" << "QLineEdit" << QRect(472, 344, 97, 25) << 1 << "" << "";
-    QTest::newRow("remark caption") << "Text17" << "QLineEdit" << QRect(8, 376, 649, 19) << 1 << "" << "Bemerkung";
-    QTest::newRow("remark box") << "Text18" << "QPlainTextEdit" << QRect(8, 392, 649, 89) << 1 << "" << "";
-    QTest::newRow("exit button") << "Ende" << "QPushButton" << QRect(576, 280, 81, 89) << -1 << ""
+    QTest::newRow("burial book box") << "Text29"
+                                     << "QLineEdit" << QRect(472, 344, 97, 25) << 1 << ""
+                                     << "";
+    QTest::newRow("remark caption") << "Text17"
+                                    << "QLineEdit" << QRect(8, 376, 649, 19) << 1 << ""
+                                    << "Bemerkung";
+    QTest::newRow("remark box") << "Text18"
+                                << "QPlainTextEdit" << QRect(8, 392, 649, 89) << 1 << ""
+                                << "";
+    QTest::newRow("exit button") << "Ende"
+                                 << "QPushButton" << QRect(576, 280, 81, 89) << -1 << ""
                                  << "Programm &Beenden";
 }
 
@@ -226,12 +247,12 @@ void TestLayout::membersAreTheDesignedControls()
 {
     const design::Controls& ui = f->ui();
     const std::vector<std::pair<const QWidget*, QString>> members{
-        {ui.programCaption, "Text15"}, {ui.logo, "Picture1"},          {ui.inputsCaption, "Text5"},
-        {ui.clearButton, "Command4"},  {ui.placeCaption, "Text6"},     {ui.additionCaption, "Text37"},
-        {ui.stateCaption, "Text36"},   {ui.searchButton, "Command2"},  {ui.placeField, "Text10"},
-        {ui.additionField, "Text11"},  {ui.stateField, "Text38"},      {ui.beginsOption, "Option1"},
+        {ui.programCaption, "Text15"},  {ui.logo, "Picture1"},         {ui.inputsCaption, "Text5"},
+        {ui.clearButton, "Command4"},   {ui.placeCaption, "Text6"},    {ui.additionCaption, "Text37"},
+        {ui.stateCaption, "Text36"},    {ui.searchButton, "Command2"}, {ui.placeField, "Text10"},
+        {ui.additionField, "Text11"},   {ui.stateField, "Text38"},     {ui.beginsOption, "Option1"},
         {ui.containsOption, "Option2"}, {ui.listHeader, "Text7"},      {ui.resultList, "List1"},
-        {ui.helpButton, "Hilfe"},      {ui.exitButton, "Ende"},        {ui.remarkCaption, "Text17"},
+        {ui.helpButton, "Hilfe"},       {ui.exitButton, "Ende"},       {ui.remarkCaption, "Text17"},
         {ui.remarkBox, "Text18"},
     };
     for (const auto& [member, name] : members) {

@@ -134,17 +134,17 @@ void TestMainWindow::listIsInGermanDictionaryOrder_data()
     QTest::newRow("umlauts before z") << QStringList{"Äpfelbach", "Bad Aussee", "Übelbach", "Zell"};
     // "ß" weighs as "ss" but is one character: its shorter name leaves one
     // more space before the district, which then decides.
-    QTest::newRow("ß as ss") << QStringList{"Weisenbach", "Weißenbach", "Weissenbach", "Weißkirchen",
-                                            "Weisskirchen", "Weisz"};
+    QTest::newRow("ß as ss") << QStringList{"Weisenbach",  "Weißenbach",   "Weissenbach",
+                                            "Weißkirchen", "Weisskirchen", "Weisz"};
     QTest::newRow("case ignored first") << QStringList{"aflenz", "Bad Ischl", "bruck", "Eben", "zell", "Zell"};
-    QTest::newRow("St. and Sankt") << QStringList{"Sankt Anton", "Sankt Pölten", "St. Aegyd", "St. Pölten",
-                                                  "Stadl", "Steyr"};
+    QTest::newRow("St. and Sankt") << QStringList{"Sankt Anton", "Sankt Pölten", "St. Aegyd",
+                                                  "St. Pölten",  "Stadl",        "Steyr"};
     QTest::newRow("hyphen and space") << QStringList{"Groß Gerungs", "Groß-Gerungs", "Großgerungs"};
     QTest::newRow("short name before longer") << QStringList{"Au", "Au am Leithaberge", "Aub"};
     QTest::newRow("district after place")
         << QStringList{"Neukirchen|Braunau", "Neukirchen|Gmunden", "Neukirchen am Walde|Amstetten"};
-    QTest::newRow("letters beyond German")
-        << QStringList{"Abtenau", "Ærø", "Afritz", "Eferding", "Odenburg", "Œdenburg", "Ohlsdorf", "Šentjakob", "Tamsweg"};
+    QTest::newRow("letters beyond German") << QStringList{"Abtenau",  "Ærø",      "Afritz",    "Eferding", "Odenburg",
+                                                          "Œdenburg", "Ohlsdorf", "Šentjakob", "Tamsweg"};
 }
 
 // The list stands in the order of a German dictionary, whatever the order
@@ -185,16 +185,21 @@ void TestMainWindow::pickShowsTheRecordOfTheLine_data()
     QTest::addColumn<QString>("expectedPlace");
     QTest::addColumn<QString>("expectedDistrict");
 
-    QTest::newRow("first line by mouse")
-        << "marienki" << "o" << 0 << false << "Marienkirchen am Hausruck" << "Ried im Innkreis";
-    QTest::newRow("last line by arrow keys")
-        << "marienki" << "o" << 2 << true << "Marienkirchen bei Schärding" << "Schärding";
-    QTest::newRow("equal names, first district")
-        << "neukirchen" << "" << 0 << false << "Neukirchen" << "Braunau am Inn";
-    QTest::newRow("equal names, second district")
-        << "neukirchen" << "" << 1 << false << "Neukirchen" << "Gmunden";
-    QTest::newRow("equal names, second district by arrow keys")
-        << "neukirchen" << "" << 1 << true << "Neukirchen" << "Gmunden";
+    QTest::newRow("first line by mouse") << "marienki"
+                                         << "o" << 0 << false << "Marienkirchen am Hausruck"
+                                         << "Ried im Innkreis";
+    QTest::newRow("last line by arrow keys") << "marienki"
+                                             << "o" << 2 << true << "Marienkirchen bei Schärding"
+                                             << "Schärding";
+    QTest::newRow("equal names, first district") << "neukirchen"
+                                                 << "" << 0 << false << "Neukirchen"
+                                                 << "Braunau am Inn";
+    QTest::newRow("equal names, second district") << "neukirchen"
+                                                  << "" << 1 << false << "Neukirchen"
+                                                  << "Gmunden";
+    QTest::newRow("equal names, second district by arrow keys") << "neukirchen"
+                                                                << "" << 1 << true << "Neukirchen"
+                                                                << "Gmunden";
 }
 
 void TestMainWindow::pickShowsTheRecordOfTheLine()
@@ -257,19 +262,32 @@ void TestMainWindow::singleMatchFillsEveryBox_data()
 
     // Every field of the one "Öblarn" record differs, so a box showing the
     // wrong field is seen.
-    QTest::newRow("place") << "Text4" << "Öblarn";
-    QTest::newRow("district") << "Text16" << "Liezen";
-    QTest::newRow("state, spelled out") << "Text9" << "Steiermark";
-    QTest::newRow("baptism books") << "Text19" << "T1650";
-    QTest::newRow("marriage books") << "Text21" << "H1651";
-    QTest::newRow("death books") << "Text23" << "S1652";
-    QTest::newRow("remark") << "Text18" << "Pfarrchronik";
-    QTest::newRow("baptism index") << "Text31" << "TI1784";
-    QTest::newRow("marriage index") << "Text33" << "HI1785";
-    QTest::newRow("death index") << "Text35" << "SI1786";
-    QTest::newRow("marriage files") << "Text25" << "EA1800";
-    QTest::newRow("banns") << "Text27" << "EV1801";
-    QTest::newRow("burial book") << "Text29" << "BB1802";
+    QTest::newRow("place") << "Text4"
+                           << "Öblarn";
+    QTest::newRow("district") << "Text16"
+                              << "Liezen";
+    QTest::newRow("state, spelled out") << "Text9"
+                                        << "Steiermark";
+    QTest::newRow("baptism books") << "Text19"
+                                   << "T1650";
+    QTest::newRow("marriage books") << "Text21"
+                                    << "H1651";
+    QTest::newRow("death books") << "Text23"
+                                 << "S1652";
+    QTest::newRow("remark") << "Text18"
+                            << "Pfarrchronik";
+    QTest::newRow("baptism index") << "Text31"
+                                   << "TI1784";
+    QTest::newRow("marriage index") << "Text33"
+                                    << "HI1785";
+    QTest::newRow("death index") << "Text35"
+                                 << "SI1786";
+    QTest::newRow("marriage files") << "Text25"
+                                    << "EA1800";
+    QTest::newRow("banns") << "Text27"
+                           << "EV1801";
+    QTest::newRow("burial book") << "Text29"
+                                 << "BB1802";
 }
 
 void TestMainWindow::singleMatchFillsEveryBox()
@@ -326,11 +344,21 @@ void TestMainWindow::typedTextReachesTheCoreAsWindows1252_data()
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("found");  // the place of the one line, or empty for no match
 
-    QTest::newRow("umlaut") << "öd" << "" << "Öd";
-    QTest::newRow("euro sign, beyond Latin-1") << "€" << "" << "€uro";
-    QTest::newRow("Š, beyond Latin-1") << "šentjakob" << "" << "Šentjakob";
-    QTest::newRow("state completed with its umlaut") << "" << "n" << "Wiener Neustadt";
-    QTest::newRow("a character Windows-1252 lacks") << "Ö☃" << "" << "";
+    QTest::newRow("umlaut") << "öd"
+                            << ""
+                            << "Öd";
+    QTest::newRow("euro sign, beyond Latin-1") << "€"
+                                               << ""
+                                               << "€uro";
+    QTest::newRow("Š, beyond Latin-1") << "šentjakob"
+                                       << ""
+                                       << "Šentjakob";
+    QTest::newRow("state completed with its umlaut") << ""
+                                                     << "n"
+                                                     << "Wiener Neustadt";
+    QTest::newRow("a character Windows-1252 lacks") << "Ö☃"
+                                                    << ""
+                                                    << "";
 }
 
 // The typed text reaches the search as the database's Windows-1252, the
@@ -369,12 +397,18 @@ void TestMainWindow::matchModeComesFromTheOptions_data()
     QTest::addColumn<QString>("addition");
     QTest::addColumn<int>("lines");
 
-    QTest::newRow("beginnt, start of the name") << false << "marienki" << "" << 4;
-    QTest::newRow("beginnt, middle of the name") << false << "kirchen" << "" << 0;
-    QTest::newRow("enthält, middle of the name") << true << "kirchen" << "" << 8;
-    QTest::newRow("enthält, typed in capitals") << true << "KIRCHEN" << "" << 8;
-    QTest::newRow("enthält, capital first letter") << true << "Marien" << "" << 0;
-    QTest::newRow("beginnt, with addition") << false << "st" << "St." << 3;
+    QTest::newRow("beginnt, start of the name") << false << "marienki"
+                                                << "" << 4;
+    QTest::newRow("beginnt, middle of the name") << false << "kirchen"
+                                                 << "" << 0;
+    QTest::newRow("enthält, middle of the name") << true << "kirchen"
+                                                 << "" << 8;
+    QTest::newRow("enthält, typed in capitals") << true << "KIRCHEN"
+                                                << "" << 8;
+    QTest::newRow("enthält, capital first letter") << true << "Marien"
+                                                   << "" << 0;
+    QTest::newRow("beginnt, with addition") << false << "st"
+                                            << "St." << 3;
 }
 
 void TestMainWindow::matchModeComesFromTheOptions()
@@ -485,14 +519,13 @@ void TestMainWindow::helpFillsRemarkUntilNextSearch()
 
     QCOMPARE(f.ui().remarkCaption->text(), QStringLiteral("Hilfestellung für die Eingabe"));
     QCOMPARE(f.ui().remarkBox->toPlainText(),
-             QStringLiteral(
-                 "Bei der Ortseingabe genügt es Teile des Namens einzugeben - z. B. 'Marienki'  für "
-                 "'Marienkirchen'. Als Namenszusatz kann z. B. 'St.' für 'St. Pölten' eingegeben werden. "
-                 "Die Eingabe des Bundeslandes ist mit 'B', 'K', 'N', 'O', 'Sa', 'St', 'V', 'W' möglich, "
-                 "schränkt die Suche auf das gewählte Bundesland ein. Im Orte-Eingabefeld muß mindestens "
-                 "ein Buchstabe enthalten sein, sonst kommt eine Erklärungsfenster. Ausgenommen im "
-                 "Namesnzusatz genügt generell die Eingabe von Kleinbuchstaben. Im Namenszusatz reicht "
-                 "'B' für 'Bad', 'S' für 'St.'oder 'M' für 'Markt'."));
+             QStringLiteral("Bei der Ortseingabe genügt es Teile des Namens einzugeben - z. B. 'Marienki'  für "
+                            "'Marienkirchen'. Als Namenszusatz kann z. B. 'St.' für 'St. Pölten' eingegeben werden. "
+                            "Die Eingabe des Bundeslandes ist mit 'B', 'K', 'N', 'O', 'Sa', 'St', 'V', 'W' möglich, "
+                            "schränkt die Suche auf das gewählte Bundesland ein. Im Orte-Eingabefeld muß mindestens "
+                            "ein Buchstabe enthalten sein, sonst kommt eine Erklärungsfenster. Ausgenommen im "
+                            "Namesnzusatz genügt generell die Eingabe von Kleinbuchstaben. Im Namenszusatz reicht "
+                            "'B' für 'Bad', 'S' für 'St.'oder 'M' für 'Markt'."));
     QCOMPARE(f.window->focusWidget(), f.ui().placeField);
 
     search(f, "innsbruck");
@@ -617,9 +650,7 @@ void TestMainWindow::accessKeys()
 
     const auto searched = [&] { return rowCount(f.ui().resultList) == 4; };
     const auto cleared = [&] { return f.ui().placeField->text().isEmpty(); };
-    const auto helped = [&] {
-        return f.ui().remarkCaption->text() == QStringLiteral("Hilfestellung für die Eingabe");
-    };
+    const auto helped = [&] { return f.ui().remarkCaption->text() == QStringLiteral("Hilfestellung für die Eingabe"); };
     const auto ended = [&] { return f.exits == 1; };
 
     QTest::keyClick(f.window.get(), Qt::Key(key), Qt::AltModifier);

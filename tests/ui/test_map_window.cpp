@@ -226,7 +226,8 @@ void TestMapWindow::clickOnADotPicksThePlaceInTheMainWindow()
     QCOMPARE(int(dots.size()), rowCount(list));
 
     for (const int dot : {2, 0}) {
-        QTest::mouseClick(&map->view(), Qt::LeftButton, {}, map->view().pixelOf(dots[std::size_t(dot)].point).toPoint());
+        QTest::mouseClick(&map->view(), Qt::LeftButton, {},
+                          map->view().pixelOf(dots[std::size_t(dot)].point).toPoint());
         QVERIFY(currentRow(list) >= 0);
         QCOMPARE(shownPlace(f), dots[std::size_t(dot)].name);
         QVERIFY(listTexts(list).at(currentRow(list)).contains(dots[std::size_t(dot)].district.left(20)));
@@ -324,10 +325,9 @@ void TestMapWindow::listsTheParishesNearTheShownOneAndSavesThem()
     QVERIFY(map->nearby().size() > atTen);
 
     const QString saved = f.file("nahe.csv");
-    f.window->actions().setFileChooser(
-        [saved](QWidget*, const QString&, const QString& suggested, const QString&) {
-            return suggested.endsWith(QStringLiteral("Pfarren bei St. P\u00F6lten.csv")) ? saved : QString();
-        });
+    f.window->actions().setFileChooser([saved](QWidget*, const QString&, const QString& suggested, const QString&) {
+        return suggested.endsWith(QStringLiteral("Pfarren bei St. P\u00F6lten.csv")) ? saved : QString();
+    });
     QVERIFY(map->saveButton().isEnabled());
     QTest::mouseClick(&map->saveButton(), Qt::LeftButton);
     QFile file(saved);
@@ -336,9 +336,8 @@ void TestMapWindow::listsTheParishesNearTheShownOneAndSavesThem()
     QCOMPARE(lines.first(), QByteArray("\xEF\xBB\xBFOrt / Pfarre;Bezirk;Bundesland;km;Richtung\r"));
     QCOMPARE(std::size_t(lines.size()), map->nearby().size() + 2);  // and the empty text after the last line end
     const ortelan::NearbyPlace& first = map->nearby().front();
-    QVERIFY(lines.at(1).startsWith(QString::fromLatin1(first.record.place.c_str(), int(first.record.place.size()))
-                                       .toUtf8()
-                                   + ';'));
+    QVERIFY(lines.at(1).startsWith(
+        QString::fromLatin1(first.record.place.c_str(), int(first.record.place.size())).toUtf8() + ';'));
     QVERIFY(lines.at(1).contains(";Niederoesterreich;"));
 }
 
@@ -428,7 +427,7 @@ void TestMapWindow::thePdfPageShowsTheBooksOverTimeUnderTheRecord()
     }
     WindowFixture f;
     writeDatabase(f.file("velbrin-gesamt.txt"), {{"Öblarn", "Liezen", "Stmk", "1702-1899", "ab 1790", "fehlt",
-                                                 "Pfarrchronik", "", "", "", "", "", ""}});
+                                                  "Pfarrchronik", "", "", "", "", "", ""}});
     search(f, QStringLiteral("öblarn"));
     QCOMPARE(shownPlace(f), QStringLiteral("Öblarn"));
     const QString file = f.file("Öblarn.pdf");

@@ -214,9 +214,14 @@ void TestRecordActions::contextMenusHoldTheEntries()
         if (!action->isSeparator())
             texts << action->text();
     }
-    const QStringList entries{"Angaben des Ortes kopieren", "Liste kopieren", "Liste als CSV-Datei speichern …",
-                              "Angaben des Ortes drucken …", "Angaben des Ortes als PDF speichern …", "Karte",
-                              "Datenbank &wählen …", "&Ordner der Datenbank öffnen"};
+    const QStringList entries{"Angaben des Ortes kopieren",
+                              "Liste kopieren",
+                              "Liste als CSV-Datei speichern …",
+                              "Angaben des Ortes drucken …",
+                              "Angaben des Ortes als PDF speichern …",
+                              "Karte",
+                              "Datenbank &wählen …",
+                              "&Ordner der Datenbank öffnen"};
     QCOMPARE(texts.mid(texts.size() - entries.size()), entries);
     QCOMPARE(texts.size() > entries.size(), ownEntries);
     menu->close();
@@ -255,8 +260,10 @@ void TestRecordActions::copyKeyKeepsItsMeaningInTextBoxes_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("copied");
 
-    QTest::newRow("place field") << "Text10" << "mar";
-    QTest::newRow("value box with a selection") << "Text16" << "Efe";
+    QTest::newRow("place field") << "Text10"
+                                 << "mar";
+    QTest::newRow("value box with a selection") << "Text16"
+                                                << "Efe";
 }
 
 void TestRecordActions::copyKeyKeepsItsMeaningInTextBoxes()
@@ -314,8 +321,9 @@ void TestRecordActions::saveKeyWritesTheListAsCsv_data()
     QTest::addColumn<QByteArray>("rows");
 
     QTest::newRow("single match") << "öblarn"
-                                  << QByteArray("Öblarn;Liezen;Steiermark;T1650;H1651;S1652;TI1784;HI1785;SI1786;"
-                                                "EA1800;EV1801;BB1802;Pfarrchronik\r\n");
+                                  << QByteArray(
+                                         "Öblarn;Liezen;Steiermark;T1650;H1651;S1652;TI1784;HI1785;SI1786;"
+                                         "EA1800;EV1801;BB1802;Pfarrchronik\r\n");
     QTest::newRow("two lines, list order") << "neukirchen"
                                            << "Neukirchen;Braunau am Inn;Oberoesterreich;1612-1900;1612-1900;"
                                               "1612-1900;;;;;;;"
@@ -500,9 +508,11 @@ void TestRecordActions::aFailedSaveIsToldAndLeavesNoFile_data()
 
     QTest::newRow("missing folder") << "missing folder"
                                     << "Die Datei oder ein Ordner auf dem Weg zu ihr ist nicht vorhanden.";
-    QTest::newRow("folder") << "folder" << "Unter diesem Namen liegt ein Ordner, keine Datei.";
+    QTest::newRow("folder") << "folder"
+                            << "Unter diesem Namen liegt ein Ordner, keine Datei.";
 #ifndef Q_OS_WIN
-    QTest::newRow("pipe") << "pipe" << "Das ist keine gewöhnliche Datei, sondern etwa ein Gerät oder eine Pipe.";
+    QTest::newRow("pipe") << "pipe"
+                          << "Das ist keine gewöhnliche Datei, sondern etwa ein Gerät oder eine Pipe.";
 #endif
 }
 
@@ -526,7 +536,8 @@ void TestRecordActions::aFailedSaveIsToldAndLeavesNoFile()
     else if (obstacle == QLatin1String("pipe"))
         QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
 #endif
-    const QStringList before = QDir(where.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList before =
+        QDir(where.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     int asked = 0;
     chooseFile(f, file, &asked);
 
@@ -584,11 +595,32 @@ void TestRecordActions::pdfHoldsTheRecordOnOnePage()
     QVERIFY(run(pdfinfo, {file}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
     QVERIFY(run(pdfinfo, {file}).contains(QStringLiteral("A4")));
     const QString text = run(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")}).simplified();
-    for (const char* part : {"Pfarrmatriken-Suchprogramm für österreichische Pfarren", "Ort / Pfarre", "Öblarn",
-                             "Bezirk", "Liezen", "Bundesland", "Steiermark", "Taufbücher", "T1650",
-                             "Heiratsbücher", "H1651", "Sterbebuch", "S1652", "Taufindex", "TI1784", "Heiratsindex",
-                             "HI1785", "Sterbeindex", "SI1786", "Eheakten", "EA1800", "Eheverkündigung", "EV1801",
-                             "Begräbnisbuch", "BB1802", "Bemerkung"})
+    for (const char* part : {"Pfarrmatriken-Suchprogramm für österreichische Pfarren",
+                             "Ort / Pfarre",
+                             "Öblarn",
+                             "Bezirk",
+                             "Liezen",
+                             "Bundesland",
+                             "Steiermark",
+                             "Taufbücher",
+                             "T1650",
+                             "Heiratsbücher",
+                             "H1651",
+                             "Sterbebuch",
+                             "S1652",
+                             "Taufindex",
+                             "TI1784",
+                             "Heiratsindex",
+                             "HI1785",
+                             "Sterbeindex",
+                             "SI1786",
+                             "Eheakten",
+                             "EA1800",
+                             "Eheverkündigung",
+                             "EV1801",
+                             "Begräbnisbuch",
+                             "BB1802",
+                             "Bemerkung"})
         QVERIFY2(text.contains(QString::fromUtf8(part)), part);
     // The caption on screen misspells the state; the page does not.
     QVERIFY(!text.contains(QStringLiteral("Bundeslandand")));

@@ -209,7 +209,9 @@ void TestResultList::agreesWithQCollator()
 void TestResultList::tableDecidesWhereCollationsDiffer()
 {
     const std::vector<Row> rows{
-        {"Gro\xDF" "arl", "St. Johann im Pongau", "Salzb"},
+        {"Gro\xDF"
+         "arl",
+         "St. Johann im Pongau", "Salzb"},
         {"gro\xDF-gerungs", "Gm\xFCnd", "N\xD6"},
         {"Gro\xDF-Gerungs", "Gm\xFCnd", "N\xD6"},
         {"Gro\xDF Gerungs", "Gm\xFCnd", "N\xD6"},

@@ -78,18 +78,27 @@ void TestSimilarSpellings::noMatchShowsSimilarPlacesBestFirst_data()
     QTest::addColumn<QStringList>("places");
 
     // Not sorted as the list sorts: the two without a change come first.
-    QTest::newRow("St without a dot") << "St Marienkirchen" << "" << "" << false
-                                      << QStringList{"St. Marienkirchen am Haus", "St. Marienkirchen bei Sch",
-                                                     "Marienkirchen", "Marienkirchen am Hausruck",
-                                                     "Marienkirchen an der Pols", "Marienkirchen bei Schärdi"};
-    QTest::newRow("addition before the place") << "ischl" << "Bad" << "" << true << QStringList{"Bad Ischl"};
-    QTest::newRow("ae for ä") << "schaerding" << "" << "" << false
-                              << QStringList{"Marienkirchen bei Schärdi", "St. Marienkirchen bei Sch"};
-    QTest::newRow("Sankt, state completed") << "Sankt Marienkirchen" << "" << "o" << false
-                                            << QStringList{"St. Marienkirchen am Haus", "St. Marienkirchen bei Sch",
-                                                           "Marienkirchen am Hausruck", "Marienkirchen an der Pols",
-                                                           "Marienkirchen bei Schärdi"};
-    QTest::newRow("nothing similar") << "xyzdorf" << "" << "" << false << QStringList{};
+    QTest::newRow("St without a dot")
+        << "St Marienkirchen"
+        << ""
+        << "" << false
+        << QStringList{"St. Marienkirchen am Haus", "St. Marienkirchen bei Sch", "Marienkirchen",
+                       "Marienkirchen am Hausruck", "Marienkirchen an der Pols", "Marienkirchen bei Schärdi"};
+    QTest::newRow("addition before the place") << "ischl"
+                                               << "Bad"
+                                               << "" << true << QStringList{"Bad Ischl"};
+    QTest::newRow("ae for ä") << "schaerding"
+                              << ""
+                              << "" << false << QStringList{"Marienkirchen bei Schärdi", "St. Marienkirchen bei Sch"};
+    QTest::newRow("Sankt, state completed")
+        << "Sankt Marienkirchen"
+        << ""
+        << "o" << false
+        << QStringList{"St. Marienkirchen am Haus", "St. Marienkirchen bei Sch", "Marienkirchen am Hausruck",
+                       "Marienkirchen an der Pols", "Marienkirchen bei Schärdi"};
+    QTest::newRow("nothing similar") << "xyzdorf"
+                                     << ""
+                                     << "" << false << QStringList{};
 }
 
 void TestSimilarSpellings::noMatchShowsSimilarPlacesBestFirst()
@@ -197,8 +206,8 @@ void TestSimilarSpellings::everyLineTellsItsWholePlace_data()
                                         "Bundesland: Oberoesterreich\n2 von 2";
     QTest::newRow("first of many") << "marienki" << 0
                                    << "Marienkirchen\nBezirk: Tulln\nBundesland: Niederoesterreich\n1 von 4";
-    QTest::newRow("state not spelled out") << "innsbruck" << 0
-                                           << "Innsbruck\nBezirk: Innsbruck\nBundesland: Tirol\n1 von 1";
+    QTest::newRow("state not spelled out")
+        << "innsbruck" << 0 << "Innsbruck\nBezirk: Innsbruck\nBundesland: Tirol\n1 von 1";
     QTest::newRow("similar spellings") << "St Marienkirchen" << 5
                                        << "Marienkirchen bei Schärding\nBezirk: Schärding\n"
                                           "Bundesland: Oberoesterreich\n6 von 6";
