@@ -2,7 +2,7 @@
 
 #include "register/letter_order.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 

@@ -4,6 +4,9 @@
 #include "present/record_details.h"
 #include "register/codepage.h"
 
+#include <cstddef>
+#include <string_view>
+
 namespace ortelan {
 
 namespace {

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "present/list_line.h"
-#include "register/federal_states.h"
 #include "register/parish_record.h"
 
-#include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace ortelan {

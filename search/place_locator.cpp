@@ -4,7 +4,6 @@
 #include "search/similar_search.h"
 
 #include <algorithm>
-#include <array>
 
 namespace ortelan {
 

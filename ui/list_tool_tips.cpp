@@ -3,6 +3,7 @@
 #include "present/list_columns.h"
 #include "present/record_details.h"
 #include "present/record_export.h"
+#include "register/federal_states.h"
 #include "ui/text_conversion.h"
 #include "ui/window_texts.h"
 
