@@ -16,10 +16,8 @@
 namespace ortelan {
 
 // One line of the result list: the fields of the list's columns laid out as
-// the columns say (three spaces; place cut to 25 and padded to 27; district
-// cut to 20 and padded to 22; the state whole, or one space if empty), and
-// where the record it was made from stands in the result file, so that
-// picking it leads back to exactly that record.
+// listColumns says, and where the record it was made from stands in the
+// result file, so that picking it leads back to exactly that record.
 struct ListLine {
     std::string text;
     std::uint64_t offset = 0;

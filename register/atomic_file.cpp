@@ -123,8 +123,8 @@ void syncFolder(const std::filesystem::path& folder)
 
 #endif
 
-}  // namespace
-
+// Whether a file name is one of those AtomicFile gives its new files for a
+// target named `name`.
 bool isAtomicFileName(const std::filesystem::path& fileName, std::string_view name)
 {
     using Char = std::filesystem::path::value_type;
@@ -142,6 +142,8 @@ bool isAtomicFileName(const std::filesystem::path& fileName, std::string_view na
     }
     return true;
 }
+
+}  // namespace
 
 void removeLeftovers(const std::filesystem::path& folder, std::string_view name)
 {

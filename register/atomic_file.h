@@ -81,10 +81,6 @@ private:
     int code_ = 0;
 };
 
-// Whether a file name is one of those AtomicFile gives its new files for a
-// target named `name`.
-bool isAtomicFileName(const std::filesystem::path& fileName, std::string_view name);
-
 // Removes from `folder` the new files of AtomicFile for a target named
 // `name` that a run ended by force (a crash, a power cut) left there: plain
 // files only, never a folder or a link. Failures are ignored.

@@ -19,7 +19,8 @@ inline constexpr std::string_view resultFileName = "ergebdat.txt";
 // folder the system cannot make absolute is given back as it is.
 std::filesystem::path absoluteFolder(const std::filesystem::path& folder);
 
-// The two files live in one folder; an empty folder means the working directory.
+// The program's own database and the result file of a folder; an empty folder
+// means the working directory.
 std::filesystem::path databasePath(const std::filesystem::path& folder = {});
 std::filesystem::path resultPath(const std::filesystem::path& folder = {});
 

@@ -171,12 +171,7 @@ NearbySearch findNearby(const PlaceLocator& locator, std::size_t origin, double 
         search.outcome = opened;
         return search;
     }
-    if (progress) {
-        std::error_code unknown;
-        const std::uintmax_t size = std::filesystem::file_size(files.database, unknown);
-        const std::uint64_t total = unknown ? 0 : size;
-        reader.setBlockCheck([&progress, total](std::uint64_t bytesRead) { return progress(bytesRead, total); });
-    }
+    askBeforeEachBlock(reader, files.database, progress);
     RecentAnswers<MapPlace> located;
     std::string key;
     // Once the list is full: farther than this, a place cannot get in.

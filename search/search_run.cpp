@@ -11,6 +11,16 @@ bool hasSearchInput(const SearchQuery& query)
     return !query.placeText.empty() || !query.stateText.empty();
 }
 
+void askBeforeEachBlock(RegisterReader& reader, const std::filesystem::path& database, const SearchProgress& progress)
+{
+    if (!progress)
+        return;
+    std::error_code unknown;
+    const std::uintmax_t size = std::filesystem::file_size(database, unknown);
+    const std::uint64_t total = unknown ? 0 : size;
+    reader.setBlockCheck([&progress, total](std::uint64_t bytesRead) { return progress(bytesRead, total); });
+}
+
 Outcome openDatabaseForSearch(RegisterReader& reader, const SearchFiles& files, const SearchProgress& progress)
 {
     if (Outcome opened = reader.open(files.database, FileRole::Database); !opened.ok()) {
@@ -24,12 +34,7 @@ Outcome openDatabaseForSearch(RegisterReader& reader, const SearchFiles& files, 
         discardResult(files.folder);
         return read.ok() ? Outcome::failure(Problem::DatabaseEmpty, files.database) : read;
     }
-    if (progress) {
-        std::error_code unknown;
-        const std::uintmax_t size = std::filesystem::file_size(files.database, unknown);
-        const std::uint64_t total = unknown ? 0 : size;
-        reader.setBlockCheck([&progress, total](std::uint64_t bytesRead) { return progress(bytesRead, total); });
-    }
+    askBeforeEachBlock(reader, files.database, progress);
     return Outcome::success();
 }
 

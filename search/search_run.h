@@ -36,6 +36,11 @@ using RecordWritten = std::function<bool(const RecordView& record, const RecordP
 class RegisterReader;
 class RegisterWriter;
 
+// Makes `reader` ask `progress` before each block it reads of `database`,
+// with the database's size in bytes as the total (0 when it is unknown);
+// nothing when `progress` is empty. `progress` must outlive the reading.
+void askBeforeEachBlock(RegisterReader& reader, const std::filesystem::path& database, const SearchProgress& progress);
+
 // Opens the database of `files` with `reader` for a search run and, when
 // `progress` is given, makes the reader ask it before each block it reads
 // (`progress` must outlive the reading). A database that holds no record is
