@@ -34,7 +34,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class MapWindow;
 class QCloseEvent;
@@ -44,7 +43,6 @@ class RecordActions;
 class ResultListModel;
 namespace ortelan {
 struct Outcome;
-struct SearchQuery;
 }  // namespace ortelan
 
 class MainWindow : public QWidget {

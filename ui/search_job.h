@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 
 // What a search command computes away from the window's thread.
