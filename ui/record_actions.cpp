@@ -215,7 +215,7 @@ bool RecordActions::readList(std::vector<ParishRecord>& records)
     if (list.rows() == 0)
         return false;
     if (Outcome read = list.allRecords(records); !read.ok()) {
-        sources_.showFailure(read);
+        sources_.reportFailure(read);
         return false;
     }
     return true;
@@ -267,12 +267,12 @@ void RecordActions::printRecord()
     connect(dialog, &QDialog::accepted, this, [this, printer, record = *shown] {
         // Printing into a file writes it in place: never into the program's own.
         if (const QString file = printer->outputFileName(); !file.isEmpty() && isProgramFile(file)) {
-            sources_.showMessage(uiText(design::text::notSavedTitle),
+            sources_.tell(uiText(design::text::notSavedTitle),
                                  uiText(design::text::programFileChosen).arg(QDir::toNativeSeparators(file)));
             return;
         }
         if (!paintRecord(*printer, record))
-            sources_.showMessage(uiText(design::text::notPrintedTitle), uiText(design::text::notPrinted));
+            sources_.tell(uiText(design::text::notPrintedTitle), uiText(design::text::notPrinted));
     });
     dialog->show();
 }
@@ -313,7 +313,7 @@ QString RecordActions::chooseFile(const QString& title, const QString& suggested
     if (QFileInfo(file).suffix().isEmpty())
         file += QLatin1Char('.') + suffix;
     if (isProgramFile(file)) {
-        sources_.showMessage(uiText(design::text::notSavedTitle),
+        sources_.tell(uiText(design::text::notSavedTitle),
                              uiText(design::text::programFileChosen).arg(QDir::toNativeSeparators(file)));
         return {};
     }
@@ -352,7 +352,7 @@ void RecordActions::writeSafely(const QString& file, const QByteArray& bytes)
     }
     if (outcome.ok())
         return;
-    sources_.showMessage(
+    sources_.tell(
         uiText(design::text::notSavedTitle),
         uiText(design::text::writeFailed).arg(QDir::toNativeSeparators(file), causeText(outcome.cause, outcome.code)));
 }
@@ -384,7 +384,7 @@ bool RecordActions::paintRecord(QPagedPaintDevice& device, const ParishRecord& s
     }
     painter.scale(scale, scale);
     document.drawContents(&painter);
-    const QRectF timeline(0, document.size().height() + gap, width / scale, timelineHeight - gap);
-    paintHoldingsTimeline(painter, timeline, shown, timelineFont);
+    const QRectF timelineArea(0, document.size().height() + gap, width / scale, timelineHeight - gap);
+    paintHoldingsTimeline(painter, timelineArea, shown, timelineFont);
     return painter.end();
 }

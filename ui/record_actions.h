@@ -39,11 +39,12 @@ public:
         std::function<const ortelan::ParishRecord*()> shownRecord;
         // The result file as the list shows it.
         std::function<const ortelan::ResultFile&()> list;
-        // Shows a message box (through the window's MessagePresenter).
-        std::function<void(const QString& title, const QString& text)> showMessage;
+        // Tells the user something, as a message box with the title and text
+        // (through the window's MessagePresenter).
+        std::function<void(const QString& title, const QString& text)> tell;
         // Tells the user of a failure the core reported and brings the window
         // back to a state that matches the result file.
-        std::function<void(const ortelan::Outcome&)> showFailure;
+        std::function<void(const ortelan::Outcome&)> reportFailure;
     };
 
     // Asks for the name of a file to write; an empty name cancels.

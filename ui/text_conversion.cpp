@@ -18,7 +18,7 @@ const std::array<char16_t, 256>& characters()
         std::array<char16_t, 256> made{};
         for (int byte = 0; byte < 256; ++byte) {
             const std::string utf8 = toUtf8(std::string(1, static_cast<char>(byte)));
-            made[byte] = QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).at(0).unicode();
+            made[byte] = QString::fromUtf8(utf8.c_str(), qsizetype(utf8.size())).at(0).unicode();
         }
         return made;
     }();
@@ -43,7 +43,7 @@ QString fromCp1252(std::string_view cp1252)
 {
     const std::array<char16_t, 256>& table = characters();
     QString text(qsizetype(cp1252.size()), Qt::Uninitialized);
-    QChar* out = text.data();
+    QChar* out = text.begin();
     for (std::size_t i = 0; i < cp1252.size(); ++i)
         out[i] = QChar(table[static_cast<unsigned char>(cp1252[i])]);
     return text;
@@ -97,6 +97,6 @@ QString pathText(const std::filesystem::path& path)
 #ifdef _WIN32
     return QDir::toNativeSeparators(QString::fromStdWString(path.native()));
 #else
-    return QString::fromLocal8Bit(path.native().data(), qsizetype(path.native().size()));
+    return QString::fromLocal8Bit(path.native().c_str(), qsizetype(path.native().size()));
 #endif
 }
