@@ -67,12 +67,11 @@ enum class ListOrder { German, File };
 
 // Makes a ResultIndex from the records as they are written, so that the list
 // needs no second reading of the file. In German order it keeps, for each
-// record until the list is sorted, what its line shows of place, district
-// and state (the place as its column cuts it, and a number for the pair of
-// district and state, which few records differ in), so that lines are
-// ordered by their whole text: the primary weights decide, the tie-break
-// orders lines of equal weights, and lines it finds equal keep their turn in
-// the file.
+// record until the list is sorted, a number for what its line shows of the
+// place (as its column cuts it) and one for its district and state, each
+// text kept once; the lines are ordered by their whole text: the primary
+// weights decide, the tie-break orders lines of equal weights, and lines it
+// finds equal keep their turn in the file.
 class ResultIndexBuilder {
 public:
     explicit ResultIndexBuilder(ListOrder order);
@@ -80,26 +79,18 @@ public:
     ResultIndexBuilder(const ResultIndexBuilder&) = delete;
     ResultIndexBuilder& operator=(const ResultIndexBuilder&) = delete;
 
-    // Makes room at once for the most records the file can come to hold,
-    // so that the lines need not be copied as they grow; room never used
-    // takes no memory.
-    void expect(std::size_t mostRecords);
-
     // Takes the next record of the file, written at `place`. False when the
     // list can take no more (more than 4 billion lines or 4 GB of place
     // names), or the place lies before the last one.
     bool add(const RecordView& record, const RecordPlace& place);
 
     // Sorts the lines and hands over the index; the builder is empty then.
-    // In German order `keepGoing` is asked on the calling thread only: before the sort, now
-    // and then during it and once it is done; nothing when it answered false,
-    // and it is asked no more then.
+    // In German order `keepGoing` is asked before the sort, now and then
+    // during it and once it is done, on the calling thread; nothing when it
+    // answered false, and it is asked no more then.
     std::optional<ResultIndex> finish(const TieBreak& tieBreak, const std::function<bool()>& keepGoing = {});
 
 private:
-    // The most lines room is made for at once (10 bytes each).
-    static constexpr std::size_t reservedMost = std::size_t(1) << 22;
-
     struct Kept;
     ListOrder order_;
     std::unique_ptr<Kept> kept_;

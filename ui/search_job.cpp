@@ -26,14 +26,8 @@ SearchJob::SearchJob(ResultSearch search, SearchFiles files, ListOrder order)
 void SearchJob::run()
 {
     ResultIndexBuilder builder(order_);
-    bool expected = false;
     outcome_.run = search_(
-        [this, &builder, &expected](std::uint64_t read, std::uint64_t total) {
-            // Told early, after the first block: the result holds at most as
-            // many records as the database has room for, each in a line at
-            // least this long.
-            if (!std::exchange(expected, true) && total > 0)
-                builder.expect(std::size_t(total / shortestRecordLine + 1));
+        [this](std::uint64_t read, std::uint64_t total) {
             bytesRead_ = read;
             databaseSize_ = total;
             return keepGoing();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <ostream>
 #include <random>
@@ -122,27 +123,110 @@ std::string randomText(std::mt19937& random, std::string_view alphabet, int shor
     return text;
 }
 
-// Many lines, enough to be sorted by several threads, stand where a plain
-// sort of their texts by the German order puts them.
-TEST(ListOrder, agreesWithASortOfTheLineTexts)
+std::string pick(std::mt19937& random, const std::vector<std::string>& texts)
 {
-    TestFolder folder;
-    std::mt19937 random(1784);
+    return texts[std::uniform_int_distribution<std::size_t>(0, texts.size() - 1)(random)];
+}
+
+// A tie-break that finds all texts of equal weights equal: such lines keep
+// their turn in the file.
+class NoTieBreak final : public TieBreak {
+public:
+    int compare(std::string_view, std::string_view) const override { return 0; }
+};
+
+struct ManyLinesCase {
+    const char* name;
+    std::vector<ParishRecord> (*records)(std::mt19937& random);
+    bool tieBreakDecides;  // else NoTieBreak
+
+    friend void PrintTo(const ManyLinesCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// Texts of random letters and signs, of none, one or several weights each.
+std::vector<ParishRecord> freeTexts(std::mt19937& random)
+{
     const std::string_view alphabet = "aAbBoOsSuU \xE4\xC4\xF6\xD6\xFC\xDC\xDF\xAD\xBC-.19";
     std::vector<ParishRecord> records;
     for (int i = 0; i < 20000; ++i) {
         records.push_back(recordOf({randomText(random, alphabet, 0, 30), randomText(random, alphabet, 0, 24),
                                     randomText(random, alphabet, 0, 3)}));
     }
+    return records;
+}
+
+// Few places, districts and states, each in several spellings of equal or
+// nearly equal weights ("ß" and "ss", a soft hyphen, case, accents, a
+// place that begins another), so that many records share a line.
+std::vector<ParishRecord> fewSpellings(std::mt19937& random)
+{
+    const std::vector<std::string> places{"Au",
+                                          "AU",
+                                          "au",
+                                          "\xC4u",
+                                          "Au\xAD",
+                                          "Au bei Linz",
+                                          "Au bei linz",
+                                          "Strasse",
+                                          "Stra\xDF"
+                                          "e",
+                                          "STRASSE",
+                                          "Stra\xADsse",
+                                          "Strass",
+                                          "Strasser",
+                                          "St. Marein",
+                                          "St Marein",
+                                          letters24 + "a",
+                                          letters24 + "A",
+                                          letters24 + "\xE4",
+                                          "",
+                                          "\xDF",
+                                          "ss"};
+    const std::vector<std::string> districts{"Linz", "LINZ", "Linz-Land", "Linz Land", "Wels", "", "\xC4u"};
+    const std::vector<std::string> states{"O\xD6", "o\xF6", "Stmk", "", "OO"};
+    std::vector<ParishRecord> records;
+    for (int i = 0; i < 20000; ++i)
+        records.push_back(recordOf({pick(random, places), pick(random, districts), pick(random, states)}));
+    return records;
+}
+
+class ManyLines : public testing::TestWithParam<ManyLinesCase> {
+protected:
+    TestFolder folder;
+};
+
+// Many lines stand where a plain stable sort of their texts by the German
+// order puts them.
+TEST_P(ManyLines, agreeWithASortOfTheLineTexts)
+{
+    std::mt19937 random(1784);
+    const std::vector<ParishRecord> records = GetParam().records(random);
+    const ByteTieBreak bytes;
+    const NoTieBreak none;
+    const TieBreak& tieBreak = GetParam().tieBreakDecides ? static_cast<const TieBreak&>(bytes) : none;
     std::vector<std::uint32_t> expected(records.size());
     std::iota(expected.begin(), expected.end(), 0u);
-    const ByteTieBreak bytes;
-    std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return compareGerman(formatListLine(records[a]).text, formatListLine(records[b]).text, bytes) < 0;
-    });
+    std::vector<std::string> texts;
+    for (const ParishRecord& record : records)
+        texts.push_back(formatListLine(record).text);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return compareGerman(texts[a], texts[b], tieBreak) < 0; });
 
-    EXPECT_EQ(germanOrderOf(folder, records), expected);
+    ResultIndexBuilder builder(ListOrder::German);
+    writeResult(folder, records, builder);
+    const std::optional<ResultIndex> index = builder.finish(tieBreak);
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->order, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, ManyLines,
+                         testing::ValuesIn(std::vector<ManyLinesCase>{
+                             {"freeTexts", freeTexts, true},
+                             {"freeTextsNoTieBreak", freeTexts, false},
+                             {"fewSpellings", fewSpellings, true},
+                             {"fewSpellingsNoTieBreak", fewSpellings, false},
+                         }),
+                         [](const testing::TestParamInfo<ManyLinesCase>& info) { return info.param.name; });
 
 TEST(ListOrder, fileOrderKeepsTheFileAndAStoppedSortGivesNothing)
 {
@@ -190,6 +274,29 @@ TEST(ListOrder, fileOrderKeepsTheFileAndAStoppedSortGivesNothing)
     EXPECT_EQ(sorted->size(), records.size());
     EXPECT_GE(asked, 2);
     EXPECT_FALSE(elsewhere);
+}
+
+// A search stopped while it writes leaves its builder unfinished: the lines
+// being numbered meanwhile are dropped with it.
+TEST(ListOrder, anUnfinishedBuilderEndsItsWork)
+{
+    TestFolder folder;
+    std::vector<ParishRecord> records;
+    for (int i = 0; i < 3 * 4096 + 7; ++i)
+        records.push_back(recordOf({"Ort " + std::to_string(i % 977), "Bezirk " + std::to_string(i % 13), "Wien"}));
+    for (const std::size_t written : {std::size_t(4096), std::size_t(4097), records.size()}) {
+        SCOPED_TRACE(written);
+        auto builder = std::make_unique<ResultIndexBuilder>(ListOrder::German);
+        RegisterWriter writer;
+        ASSERT_TRUE(writer.create(resultPath(folder.path())).ok());
+        for (std::size_t i = 0; i < written; ++i) {
+            RecordPlace place;
+            ASSERT_TRUE(writer.writeRecord(records[i], place));
+            ASSERT_TRUE(builder->add(records[i], place));
+        }
+        ASSERT_TRUE(writer.close().ok());
+        builder.reset();
+    }
 }
 
 // The search run's one pass: the places it reports are those of the records
