@@ -25,8 +25,23 @@ struct Entry {
     std::uint32_t text;
 };
 
+// A line's first weights, eight to a word, the first in the highest byte
+// of `high`: keys compare as the weights do.
+struct Key {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+
+    void push(std::uint8_t weight)
+    {
+        high = high << 8 | low >> 56;
+        low = low << 8 | weight;
+    }
+    friend bool operator==(const Key&, const Key&) = default;
+    friend bool operator<(const Key& a, const Key& b) { return a.high != b.high ? a.high < b.high : a.low < b.low; }
+};
+
 // Weights a key holds.
-constexpr std::size_t keyWeights = 8;
+constexpr std::size_t keyWeights = 16;
 
 // The characters of a line after its indent, one at a time.
 class LineCursor {
@@ -98,12 +113,12 @@ constexpr std::size_t groupCount = weightCount * weightCount;
 static_assert(groupCount <= 1 << 16, "a group number is kept in 16 bits");
 
 // The key of a line's first weights, character by character through the line.
-std::uint64_t keyOfLine(const ListValues& values)
+Key keyOfLine(const ListValues& values)
 {
     LineWeights weights(values);
-    std::uint64_t key = 0;
+    Key key;
     for (std::size_t i = 0; i < keyWeights; ++i)
-        key = key << 8 | weights.next();
+        key.push(weights.next());
     return key;
 }
 
@@ -111,27 +126,27 @@ std::uint64_t keyOfLine(const ListValues& values)
 // wide enough for them: where the place is made of characters of one weight
 // each, the key is their weights and those of the spaces after them.
 static_assert(listColumns[0].width >= keyWeights);
-std::uint64_t keyOf(const ListValues& values)
+Key keyOf(const ListValues& values)
 {
     const std::string_view place = shownValue(listColumns[0], values[0]);
-    std::uint64_t key = 0;
+    Key key;
     std::size_t taken = 0;
     for (; taken < keyWeights && taken < place.size(); ++taken) {
         const PrimaryWeights& weights = primaryWeights(place[taken]);
         if (weights.count != 1)
             return keyOfLine(values);
-        key = key << 8 | weights.weights[0];
+        key.push(weights.weights[0]);
     }
     for (const std::uint8_t space = primaryWeights(' ').weights[0]; taken < keyWeights; ++taken)
-        key = key << 8 | space;
+        key.push(space);
     return key;
 }
 
 // The group of a line of this key by its first two weights; the line's
 // width makes sure it has them.
-std::size_t groupOf(std::uint64_t key)
+std::size_t groupOf(const Key& key)
 {
-    return std::size_t(key >> 56) * weightCount + std::size_t((key >> 48) & 0xFF);
+    return std::size_t(key.high >> 56) * weightCount + std::size_t((key.high >> 48) & 0xFF);
 }
 
 // The group of a line by its first two weights, as groupOf(keyOf(values))
@@ -437,7 +452,7 @@ bool sortEntries(std::vector<Entry>& entries, std::vector<std::uint16_t>& groups
     auto work = [&](bool asks) {
         RunSorter<Lines> runs(lines, tieBreak);
         // The group's entries with their keys, made once for the group.
-        std::vector<std::pair<std::uint64_t, Entry>> keyed;
+        std::vector<std::pair<Key, Entry>> keyed;
         for (std::size_t group = nextGroup++; group < groupCount && !stopped; group = nextGroup++) {
             Entry* const begin = entries.data() + bounds[group];
             Entry* const end = entries.data() + bounds[group + 1];

@@ -51,25 +51,41 @@ ParishRecord RecordView::toRecord() const
 
 std::uint64_t lineFingerprint(std::string_view line)
 {
-    // Eight bytes at a time, and the length.
+    // Sixteen bytes at a time in two independent lanes, the last bytes as
+    // one word that may overlap the ones before, and the length.
     constexpr std::uint64_t prime = 0x9E3779B97F4A7C15ull;
-    std::uint64_t hash = 0xCBF29CE484222325ull;
-    auto mix = [&hash](std::uint64_t word) {
-        hash = (hash ^ word) * prime;
-        hash ^= hash >> 29;
+    constexpr std::uint64_t otherPrime = 0xC2B2AE3D27D4EB4Full;
+    std::uint64_t first = 0xCBF29CE484222325ull;
+    std::uint64_t second = 0x84222325CBF29CE4ull;
+    const auto word = [&line](std::size_t at) {
+        std::uint64_t value;
+        std::memcpy(&value, line.data() + at, 8);
+        return value;
     };
+    const std::size_t size = line.size();
     std::size_t i = 0;
-    for (; i + 8 <= line.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, line.data() + i, 8);
-        mix(word);
+    for (; i + 16 <= size; i += 16) {
+        first = (first ^ word(i)) * prime;
+        first ^= first >> 29;
+        second = (second ^ word(i + 8)) * otherPrime;
+        second ^= second >> 31;
     }
     std::uint64_t tail = 0;
-    for (std::size_t k = 0; i + k < line.size(); ++k)
-        tail |= static_cast<std::uint64_t>(static_cast<unsigned char>(line[i + k])) << (8 * k);
-    mix(tail);
-    mix(line.size());
-    return hash;
+    if (size >= 8) {
+        if (i + 8 < size) {
+            first = (first ^ word(i)) * prime;
+            first ^= first >> 29;
+        }
+        if (i < size)
+            tail = word(size - 8);
+    } else {
+        for (std::size_t k = 0; k < size; ++k)
+            tail |= static_cast<std::uint64_t>(static_cast<unsigned char>(line[k])) << (8 * k);
+    }
+    std::uint64_t hash = (first ^ (second << 23 | second >> 41) ^ tail) * prime;
+    hash ^= hash >> 29;
+    hash = (hash ^ size) * otherPrime;
+    return hash ^ (hash >> 32);
 }
 
 std::uint64_t fingerprint(const RecordView& record)

@@ -18,6 +18,7 @@ void ResultListModel::setFile(ResultFile file)
 {
     beginResetModel();
     file_ = std::move(file);
+    rows_ = int(std::min<std::size_t>(file_.rows(), std::size_t(INT_MAX)));
     // The texts kept are those of the rows of the file shown before.
     texts_.clear();
     endResetModel();
@@ -30,7 +31,14 @@ void ResultListModel::clear()
 
 int ResultListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(std::min<std::size_t>(file_.rows(), std::size_t(INT_MAX)));
+    return parent.isValid() ? 0 : rows_;
+}
+
+QModelIndex ResultListModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (row < 0 || row >= rows_ || column != 0 || parent.isValid())
+        return {};
+    return createIndex(row, column);
 }
 
 QVariant ResultListModel::data(const QModelIndex& index, int role) const

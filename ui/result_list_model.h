@@ -25,6 +25,9 @@ public:
     const ortelan::ResultFile& file() const { return file_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    // The index of a row, made without asking the row and column counts
+    // again: the view's layout asks for every row of a long list.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
@@ -34,5 +37,6 @@ private:
     static constexpr int linesRead = 64;
 
     ortelan::ResultFile file_;
+    int rows_ = 0;                              // of file_, as the view is told
     mutable QCache<int, QString> texts_{4096};  // by row, of the rows of file_
 };
