@@ -10,6 +10,7 @@
 #include "search/search_run.h"
 #include "search/similar_search.h"
 #include "ui/failure_message.h"
+#include "ui/file_dialog.h"
 #include "ui/info_text.h"
 #include "ui/list_tool_tips.h"
 #include "ui/logo_picture.h"
@@ -27,8 +28,8 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
 #include <QCoreApplication>
 #include <QIcon>
@@ -89,9 +90,9 @@ MainWindow::MainWindow(SearchFiles workFiles, QWidget* parent)
       folder(absoluteFolder(workFiles.folder)),
       database(workFiles.database == databasePath(workFiles.folder) ? databasePath(folder)
                                                                     : absoluteFile(workFiles.database)),
-      databaseChooser([](QWidget* parent) {
-          return QFileDialog::getOpenFileName(parent, text::qt(text::chooseDatabaseTitle), QString(),
-                                              text::qt(text::chooseDatabaseFilter));
+      databaseChooser([](QWidget* parent, FileChosen chosen) {
+          askForFile(*parent, QFileDialog::AcceptOpen, text::qt(text::chooseDatabaseTitle), QString(),
+                     text::qt(text::chooseDatabaseFilter), std::move(chosen));
       }),
       urlOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
       ui(buildWithArtwork(*this)),
@@ -453,7 +454,9 @@ void MainWindow::openMap()
                           {[this]() -> const ResultFile& { return listModel->file(); },
                            [this] { return recordShown ? &currentRecord : nullptr; },
                            [this](std::size_t row) { ui.resultList->setCurrentIndex(listModel->index(int(row))); },
-                           [this](const QString& name, const std::string& csv) { recordActions->saveCsv(name, csv); }},
+                           [this](QWidget& over, const QString& name, std::string csv) {
+                               recordActions->saveCsv(over, name, std::move(csv));
+                           }},
                           this);
         connect(listModel, &QAbstractItemModel::modelReset, mapWindow, &MapWindow::followList);
         connect(this, &MainWindow::shownRecordChanged, mapWindow, &MapWindow::followRecord);
@@ -466,7 +469,7 @@ void MainWindow::setDemonstrationDatabase(std::filesystem::path file)
     demonstrationDatabase = std::move(file);
 }
 
-void MainWindow::setDatabaseChooser(std::function<QString(QWidget*)> chooser)
+void MainWindow::setDatabaseChooser(DatabaseChooser chooser)
 {
     databaseChooser = std::move(chooser);
 }
@@ -491,12 +494,17 @@ void MainWindow::chooseDatabase()
     endSimilarSearch();
     if (searching())
         return;
-    const QString chosen = databaseChooser(this);
-    if (chosen.isEmpty())
-        return;
-    const std::filesystem::path file = absoluteFile(filePath(chosen));
-    if (useDatabase(file))
-        rememberDatabase(pathText(file));
+    databaseChooser(this, [window = QPointer<MainWindow>(this)](const QString& chosen) {
+        if (chosen.isEmpty() || !window)
+            return;
+        // As at the command: a database is not changed under a running search.
+        window->endSimilarSearch();
+        if (window->searching())
+            return;
+        const std::filesystem::path file = absoluteFile(filePath(chosen));
+        if (window->useDatabase(file))
+            rememberDatabase(pathText(file));
+    });
 }
 
 bool MainWindow::useDatabase(const std::filesystem::path& file)

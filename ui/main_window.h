@@ -23,6 +23,7 @@
 #include "register/parish_record.h"
 #include "register/register_files.h"
 #include "search/search_query.h"
+#include "ui/file_dialog.h"
 #include "ui/message_presenter.h"
 #include "ui/running_search.h"
 #include "ui/window_design.h"
@@ -91,9 +92,10 @@ public:
     void setDemonstrationDatabase(std::filesystem::path file);
 
     // Asks for a database ("Datenbank wählen …" in the context menu) and
-    // searches it from now on and at the next starts; the window title
-    // shows its base name. A file that cannot be read as a database is
-    // refused with its message, and the database stays as it was.
+    // returns; once the user has chosen one, searches it from now on and at
+    // the next starts, and the window title shows its base name. A file that
+    // cannot be read as a database is refused with its message, and the
+    // database stays as it was.
     void chooseDatabase();
     // Uses `file` as the database from now on: the list and the detail
     // area are emptied, the title names it. False, with the message shown,
@@ -102,8 +104,11 @@ public:
     // Opens the database's folder in the system's file manager.
     void openDatabaseFolder();
 
-    // Replaces the dialog that asks for a database file; an empty name cancels.
-    void setDatabaseChooser(std::function<QString(QWidget* parent)> chooser);
+    // Asks over `parent` for a database file and hands its name to `chosen`,
+    // at once or later; an empty name cancels.
+    using DatabaseChooser = std::function<void(QWidget* parent, FileChosen chosen)>;
+    // Replaces the dialog (askForFile) that asks for a database file.
+    void setDatabaseChooser(DatabaseChooser chooser);
     // Replaces what opens a folder in the file manager (QDesktopServices).
     void setUrlOpener(std::function<bool(const QUrl&)> opener);
     // The text the information box shows now.
@@ -182,7 +187,7 @@ private:
     std::filesystem::path folder;
     std::filesystem::path database;
     std::filesystem::path demonstrationDatabase;
-    std::function<QString(QWidget*)> databaseChooser;
+    DatabaseChooser databaseChooser;
     std::function<bool(const QUrl&)> urlOpener;
     design::Controls ui;
 

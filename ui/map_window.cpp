@@ -316,5 +316,5 @@ void MapWindow::saveNearby()
     for (const NearbyPlace& place : nearby_)
         rows.push_back({place.record.place, place.record.district, std::string(shownStateName(place.record.state)),
                         cp1252(kilometres(place.distanceKm)), cp1252(direction(place.direction))});
-    sources_.saveCsv(text::qt(text::suggestedNearbyName).arg(fromCp1252(centre_->place)), csvTable(rows));
+    sources_.saveCsv(*this, text::qt(text::suggestedNearbyName).arg(fromCp1252(centre_->place)), csvTable(rows));
 }

@@ -44,8 +44,9 @@ public:
         std::function<const ortelan::ParishRecord*()> shownRecord;
         // Picks the row of the main window's list.
         std::function<void(std::size_t row)> pickRow;
-        // Asks for a file name (suggesting the given one) and saves the CSV text there.
-        std::function<void(const QString& suggestedName, const std::string& csv)> saveCsv;
+        // Asks over the map window for a file name (suggesting the given one)
+        // and saves the CSV text there once it is chosen.
+        std::function<void(QWidget& over, const QString& suggestedName, std::string csv)> saveCsv;
     };
 
     // A window over `parent` (a window of its own, not a child control) for

@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QShortcut>
@@ -87,8 +88,9 @@ RecordActions::RecordActions(QWidget& window, SearchFiles files, Sources sources
       window_(window),
       files_(std::move(files)),
       sources_(std::move(sources)),
-      chooseFile_([](QWidget* parent, const QString& title, const QString& suggested, const QString& filter) {
-          return QFileDialog::getSaveFileName(parent, title, suggested, filter);
+      chooseFile_([](QWidget* parent, const QString& title, const QString& suggested, const QString& filter,
+                     FileChosen chosen) {
+          askForFile(*parent, QFileDialog::AcceptSave, title, suggested, filter, std::move(chosen));
       })
 {
     namespace text = design::text;
@@ -230,23 +232,20 @@ void RecordActions::copyList()
 
 void RecordActions::saveList()
 {
-    if (sources_.list().rows() == 0)
-        return;
-    const QString file = chooseFile(uiText(design::text::saveListTitle), uiText(design::text::suggestedListName),
-                                    uiText(design::text::saveListFilter), QStringLiteral("csv"));
+    // The list as it is now: a search while the name is chosen does not
+    // change what is saved.
     std::vector<ParishRecord> records;
-    if (file.isEmpty() || !readList(records))
-        return;
-    const std::string csv = listCsv(records);
-    writeSafely(file, QByteArray(csv.data(), qsizetype(csv.size())));
+    if (readList(records))
+        saveCsv(window_, uiText(design::text::suggestedListName), listCsv(records));
 }
 
-void RecordActions::saveCsv(const QString& suggestedName, const std::string& csv)
+void RecordActions::saveCsv(QWidget& over, const QString& suggestedName, std::string csv)
 {
-    const QString file = chooseFile(uiText(design::text::saveListTitle), suggestedName,
-                                    uiText(design::text::saveListFilter), QStringLiteral("csv"));
-    if (!file.isEmpty())
-        writeSafely(file, QByteArray(csv.data(), qsizetype(csv.size())));
+    chooseFile(over, uiText(design::text::saveListTitle), suggestedName, uiText(design::text::saveListFilter),
+               QStringLiteral("csv"),
+               [this, csv = std::make_shared<const std::string>(std::move(csv))](const QString& file) {
+                   writeSafely(file, *csv);
+               });
 }
 
 void RecordActions::printRecord()
@@ -282,42 +281,50 @@ void RecordActions::saveRecordAsPdf()
     const ParishRecord* shown = sources_.shownRecord();
     if (!shown)
         return;
-    const QString file = chooseFile(uiText(design::text::pdfTitle), fromCp1252(shown->place) + QStringLiteral(".pdf"),
-                                    uiText(design::text::pdfFilter), QStringLiteral("pdf"));
-    if (file.isEmpty())
-        return;
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter pdf(&buffer);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-        pdf.setResolution(300);
-        pdf.setTitle(fromCp1252(shown->place));
-        pdf.setCreator(QStringLiteral("Ortelan"));
-        paintRecord(pdf, *shown);
-    }
-    writeSafely(file, bytes);
+    // The record shown now, whatever the window shows once the name is chosen.
+    chooseFile(window_, uiText(design::text::pdfTitle), fromCp1252(shown->place) + QStringLiteral(".pdf"),
+               uiText(design::text::pdfFilter), QStringLiteral("pdf"),
+               [this, record = std::make_shared<const ParishRecord>(*shown)](const QString& file) {
+                   QByteArray bytes;
+                   {
+                       QBuffer buffer(&bytes);
+                       buffer.open(QIODevice::WriteOnly);
+                       QPdfWriter pdf(&buffer);
+                       pdf.setPageSize(QPageSize(QPageSize::A4));
+                       pdf.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+                       pdf.setResolution(300);
+                       pdf.setTitle(fromCp1252(record->place));
+                       pdf.setCreator(QStringLiteral("Ortelan"));
+                       paintRecord(pdf, *record);
+                   }
+                   writeSafely(file, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+               });
 }
 
-QString RecordActions::chooseFile(const QString& title, const QString& suggestedName, const QString& filter,
-                                  const QString& suffix)
+// Asks for the name, and hands `save` the chosen one with its suffix, unless
+// the user cancelled, it names one of the program's files, or this is gone
+// by the time the user has answered.
+void RecordActions::chooseFile(QWidget& over, const QString& title, const QString& suggestedName, const QString& filter,
+                               const QString& suffix, FileChosen save)
 {
     QString name = suggestedName;
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
-    QString file = chooseFile_(&window_, title, suggested, filter);
-    if (file.isEmpty())
-        return {};
-    if (QFileInfo(file).suffix().isEmpty())
-        file += QLatin1Char('.') + suffix;
-    if (isProgramFile(file)) {
-        sources_.tell(uiText(design::text::notSavedTitle),
-                             uiText(design::text::programFileChosen).arg(QDir::toNativeSeparators(file)));
-        return {};
-    }
-    return file;
+    chooseFile_(&over, title, suggested, filter,
+                [self = QPointer<RecordActions>(this), suffix, save = std::move(save)](const QString& chosen) {
+                    if (chosen.isEmpty() || !self)
+                        return;
+                    QString file = chosen;
+                    if (QFileInfo(file).suffix().isEmpty())
+                        file += QLatin1Char('.') + suffix;
+                    if (self->isProgramFile(file)) {
+                        self->sources_.tell(
+                            uiText(design::text::notSavedTitle),
+                            uiText(design::text::programFileChosen).arg(QDir::toNativeSeparators(file)));
+                        return;
+                    }
+                    save(file);
+                });
 }
 
 // The database, the folder's own one (where the user chose another) and the
@@ -337,7 +344,7 @@ bool RecordActions::isProgramFile(const QString& file) const
     return false;
 }
 
-void RecordActions::writeSafely(const QString& file, const QByteArray& bytes)
+void RecordActions::writeSafely(const QString& file, std::string_view bytes)
 {
     // Written whole beside the name and put in its place only when complete,
     // so a failure never leaves a half-written file there.
@@ -347,7 +354,7 @@ void RecordActions::writeSafely(const QString& file, const QByteArray& bytes)
     Outcome outcome = isSpecialFile(target) ? Outcome::failure(Problem::FileNotWritable, target, Cause::NotRegularFile)
                                             : out.create(target, Problem::FileNotWritable);
     if (outcome.ok()) {
-        out.write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        out.write(bytes);
         outcome = out.commit(AtomicFile::Commit::Replace, AtomicFile::Sync::OnDisk);
     }
     if (outcome.ok())

@@ -14,12 +14,15 @@
 #include "register/outcome.h"
 #include "register/parish_record.h"
 #include "register/register_files.h"
+#include "ui/file_dialog.h"
 
 #include <QObject>
 #include <QString>
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -47,15 +50,16 @@ public:
         std::function<void(const ortelan::Outcome&)> reportFailure;
     };
 
-    // Asks for the name of a file to write; an empty name cancels.
-    using FileChooser =
-        std::function<QString(QWidget* parent, const QString& title, const QString& suggested, const QString& filter)>;
+    // Asks over `parent` for the name of a file to write and hands it to
+    // `chosen`, at once or later; an empty name cancels.
+    using FileChooser = std::function<void(QWidget* parent, const QString& title, const QString& suggested,
+                                           const QString& filter, FileChosen chosen)>;
 
     // Sets up the actions and the keys on `window`, which reads the database
     // and writes the result file of `files` (a folder alone names both).
     RecordActions(QWidget& window, ortelan::SearchFiles files, Sources sources);
 
-    // Replaces the save dialog (QFileDialog) that asks for file names.
+    // Replaces the save dialog (askForFile) that asks for file names.
     void setFileChooser(FileChooser chooser);
 
     // The window's files from now on, after the user chose another database:
@@ -78,12 +82,15 @@ public:
     void copyRecord();
     // Puts the list (place, district, state of each line) on the clipboard.
     void copyList();
-    // Asks for a file name and saves the list there as a CSV file.
+    // Asks for a file name and saves the list there as a CSV file. The
+    // commands that ask for a file return at once; each saves what the window
+    // showed when it was given, once the name is chosen, and nothing when
+    // this is gone by then.
     void saveList();
-    // Asks for a file name, suggesting `suggestedName`, and saves `csv` there
-    // by the rules of saveList (never over the database or the result file,
-    // written whole or not at all).
-    void saveCsv(const QString& suggestedName, const std::string& csv);
+    // Asks over `over` for a file name, suggesting `suggestedName`, and saves
+    // `csv` there by the rules of saveList (never over the database or the
+    // result file, written whole or not at all).
+    void saveCsv(QWidget& over, const QString& suggestedName, std::string csv);
     // Adds `action` to the context menus, after the entries of this class.
     void addEntry(QAction* action);
     // Opens the print dialog, modal, and returns; the shown record prints on
@@ -100,12 +107,12 @@ private:
     QAction* addAction(const char* text, const char* toolTip, const QKeySequence& keys,
                        void (RecordActions::*command)());
     void addKeys(const QKeySequence& keys, void (RecordActions::*command)());
-    QString chooseFile(const QString& title, const QString& suggestedName, const QString& filter,
-                       const QString& suffix);
+    void chooseFile(QWidget& over, const QString& title, const QString& suggestedName, const QString& filter,
+                    const QString& suffix, FileChosen save);
     bool isProgramFile(const QString& file) const;
     bool readList(std::vector<ortelan::ParishRecord>& records);
     bool paintRecord(QPagedPaintDevice& device, const ortelan::ParishRecord& shown) const;
-    void writeSafely(const QString& file, const QByteArray& bytes);
+    void writeSafely(const QString& file, std::string_view bytes);
 
     QWidget& window_;
     ortelan::SearchFiles files_;

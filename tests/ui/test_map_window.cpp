@@ -325,11 +325,16 @@ void TestMapWindow::listsTheParishesNearTheShownOneAndSavesThem()
     QVERIFY(map->nearby().size() > atTen);
 
     const QString saved = f.file("nahe.csv");
-    f.window->actions().setFileChooser([saved](QWidget*, const QString&, const QString& suggested, const QString&) {
-        return suggested.endsWith(QStringLiteral("Pfarren bei St. P\u00F6lten.csv")) ? saved : QString();
+    QWidget* over = nullptr;
+    f.window->actions().setFileChooser([saved, &over](QWidget* parent, const QString&, const QString& suggested,
+                                                      const QString&, const FileChosen& chosen) {
+        over = parent;
+        chosen(suggested.endsWith(QStringLiteral("Pfarren bei St. P\u00F6lten.csv")) ? saved : QString());
     });
     QVERIFY(map->saveButton().isEnabled());
     QTest::mouseClick(&map->saveButton(), Qt::LeftButton);
+    // The dialog is asked for over the map, where the user clicked.
+    QCOMPARE(over, static_cast<QWidget*>(map));
     QFile file(saved);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
@@ -432,7 +437,7 @@ void TestMapWindow::thePdfPageShowsTheBooksOverTimeUnderTheRecord()
     QCOMPARE(shownPlace(f), QStringLiteral("Öblarn"));
     const QString file = f.file("Öblarn.pdf");
     f.window->actions().setFileChooser(
-        [file](QWidget*, const QString&, const QString&, const QString&) { return file; });
+        [file](QWidget*, const QString&, const QString&, const QString&, const FileChosen& chosen) { chosen(file); });
     f.window->actions().saveRecordAsPdf();
     QProcess process;
     process.start(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")});

@@ -9,15 +9,19 @@
 #include "ui/text_conversion.h"
 #include "ui/user_settings.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 using namespace uitest;
@@ -34,12 +38,29 @@ private slots:
     void chosenDatabaseIsSearchedAndRemembered();
     void unusableDatabaseIsRefused_data();
     void unusableDatabaseIsRefused();
+    void aLaterAnswerIsTakenWhileTheWindowIsThere_data();
+    void aLaterAnswerIsTakenWhileTheWindowIsThere();
+    void theDatabaseDialogIsModalToTheWindowAndAnswersThroughItsSignals_data();
+    void theDatabaseDialogIsModalToTheWindowAndAnswersThroughItsSignals();
     void openFolderShowsTheDatabasesFolder();
     void firstStartNoticeIsShownOnce();
 
 private:
     QTemporaryDir settingsFolder;
 };
+
+namespace {
+
+// A database of one record in a folder of its own.
+[[nodiscard]] bool writeOwnDatabase(const QTemporaryDir& folder, QString& own)
+{
+    own = QDir(folder.path()).filePath(QStringLiteral("Meine Pfarren.txt"));
+    QFile file(own);
+    return folder.isValid() && file.open(QIODevice::WriteOnly)
+           && file.write("\"G\xF6sting\",\"Graz\",\"Stmk\"\r\n") > 0;
+}
+
+}  // namespace
 
 void TestOwnDatabase::init()
 {
@@ -74,7 +95,7 @@ void TestOwnDatabase::chosenDatabaseIsSearchedAndRemembered()
     file.close();
 
     WindowFixture f;
-    f.window->setDatabaseChooser([&own](QWidget*) { return own; });
+    f.window->setDatabaseChooser([&own](QWidget*, const FileChosen& chosen) { chosen(own); });
     f.window->chooseDatabase();
 
     QVERIFY(f.messages.messages.isEmpty());
@@ -116,7 +137,7 @@ void TestOwnDatabase::unusableDatabaseIsRefused()
     WindowFixture f;
     const QString titleBefore = f.window->windowTitle();
     const std::filesystem::path databaseBefore = f.window->files().database;
-    f.window->setDatabaseChooser([&own](QWidget*) { return own; });
+    f.window->setDatabaseChooser([&own](QWidget*, const FileChosen& chosen) { chosen(own); });
     f.window->chooseDatabase();
 
     QCOMPARE(f.messages.messages.size(), 1);
@@ -124,6 +145,103 @@ void TestOwnDatabase::unusableDatabaseIsRefused()
     QCOMPARE(f.window->windowTitle(), titleBefore);
     QCOMPARE(f.window->files().database, databaseBefore);
     QVERIFY(chosenDatabase().isEmpty());
+}
+
+void TestOwnDatabase::aLaterAnswerIsTakenWhileTheWindowIsThere_data()
+{
+    // "file" the database chosen, "cancel" the choice cancelled, "gone" the
+    // window closed and deleted before the answer comes.
+    QTest::addColumn<QString>("answer");
+
+    QTest::newRow("chosen") << "file";
+    QTest::newRow("cancelled") << "cancel";
+    QTest::newRow("window gone") << "gone";
+}
+
+// The command returns with its question open; the answer comes through the
+// event loop.
+void TestOwnDatabase::aLaterAnswerIsTakenWhileTheWindowIsThere()
+{
+    QFETCH(QString, answer);
+
+    QTemporaryDir elsewhere;
+    QString own;
+    QVERIFY(writeOwnDatabase(elsewhere, own));
+    WindowFixture f;
+    const QString titleBefore = f.window->windowTitle();
+    FileChosen pending;
+    f.window->setDatabaseChooser([&pending](QWidget*, FileChosen chosen) { pending = std::move(chosen); });
+    f.window->chooseDatabase();
+    QVERIFY(pending);
+    QCOMPARE(f.window->windowTitle(), titleBefore);
+    if (answer == QLatin1String("gone")) {
+        f.window->close();
+        f.window.reset();
+    }
+
+    bool answered = false;
+    QTimer::singleShot(0, qApp, [&] {
+        pending(answer == QLatin1String("cancel") ? QString() : own);
+        answered = true;
+    });
+    QTRY_VERIFY(answered);
+
+    QVERIFY(f.messages.messages.isEmpty());
+    if (answer == QLatin1String("file")) {
+        QVERIFY(f.window->windowTitle().endsWith(QStringLiteral("Suchdatei: Meine Pfarren")));
+        QCOMPARE(QFileInfo(chosenDatabase()), QFileInfo(own));
+        QVERIFY(f.search(QStringLiteral("g")));
+        QCOMPARE(f.valueLine(&ortelan::ParishRecord::place)->text(), QStringLiteral("Gösting"));
+        return;
+    }
+    QVERIFY(chosenDatabase().isEmpty());
+    if (f.window)
+        QCOMPARE(f.window->windowTitle(), titleBefore);
+}
+
+void TestOwnDatabase::theDatabaseDialogIsModalToTheWindowAndAnswersThroughItsSignals_data()
+{
+    addFileDialogAnswers();
+}
+
+// The program's own dialog: the command returns with it open over the
+// window, set up as QFileDialog::getOpenFileName sets its dialog up.
+void TestOwnDatabase::theDatabaseDialogIsModalToTheWindowAndAnswersThroughItsSignals()
+{
+#ifdef Q_OS_WIN
+    QSKIP("On Windows the dialog is the system's own, not a Qt widget to be answered");
+#endif
+    QFETCH(QString, answer);
+
+    QTemporaryDir elsewhere;
+    QString own;
+    QVERIFY(writeOwnDatabase(elsewhere, own));
+    WindowFixture f;
+    const QString titleBefore = f.window->windowTitle();
+    f.window->chooseDatabase();
+
+    QPointer<QFileDialog> dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(f.window.get()));
+    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+    QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+    QVERIFY(!dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Datenbank wählen"));
+    QCOMPARE(dialog->nameFilters(),
+             QStringList({QStringLiteral("Textdateien (*.txt)"), QStringLiteral("Alle Dateien (*)")}));
+
+    QVERIFY(f.answerFileDialog(dialog, answer, own));
+    QVERIFY(f.messages.messages.isEmpty());
+    if (answer == QLatin1String("accept")) {
+        QVERIFY(f.window->windowTitle().endsWith(QStringLiteral("Suchdatei: Meine Pfarren")));
+        QCOMPARE(QFileInfo(chosenDatabase()), QFileInfo(own));
+    } else {
+        QVERIFY(chosenDatabase().isEmpty());
+        if (f.window)
+            QCOMPARE(f.window->windowTitle(), titleBefore);
+    }
 }
 
 void TestOwnDatabase::openFolderShowsTheDatabasesFolder()

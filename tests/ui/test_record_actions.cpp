@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
@@ -29,6 +30,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -62,6 +64,10 @@ const QByteArray csvHeader =
 const QByteArray microfilmOnly =
     "Von diesem Ort gibt es auch Mikrofilme von Matriken im Zeitraum 1819 bis 1940  in den "
     "Genealogieforschungsstellen der Velmora zum Auswerten.";
+// The rows of the list of a search for "neukirchen", in list order.
+const QByteArray neukirchenRows =
+    "Neukirchen;Braunau am Inn;Oberoesterreich;1612-1900;1612-1900;1612-1900;;;;;;;" + microfilmOnly + "\r\n"
+    + "Neukirchen;Gmunden;Oberoesterreich;1631-1900;1631-1900;1631-1900;;;;;;;" + microfilmOnly + "\r\n";
 
 void search(WindowFixture& f, const QString& place, const QString& state = {})
 {
@@ -73,13 +79,35 @@ RecordActions* actions(const WindowFixture& f)
     return &f.window->actions();
 }
 
+// Keeps every request for a file name unanswered in `pending`, as a dialog
+// that is still open.
+void holdFileChoices(WindowFixture& f, std::vector<FileChosen>* pending)
+{
+    actions(f)->setFileChooser([pending](QWidget*, const QString&, const QString&, const QString&, FileChosen chosen) {
+        pending->push_back(std::move(chosen));
+    });
+}
+
+// Hands `answer` to the held request through the event loop, as a dialog
+// answers after the command has returned.
+[[nodiscard]] bool answerLater(const FileChosen& pending, const QString& answer)
+{
+    bool answered = false;
+    QTimer::singleShot(0, qApp, [&pending, &answer, &answered] {
+        pending(answer);
+        answered = true;
+    });
+    return QTest::qWaitFor([&answered] { return answered; });
+}
+
 // Answers every request for a file name with `file`, and counts them.
 void chooseFile(WindowFixture& f, const QString& file, int* asked)
 {
-    actions(f)->setFileChooser([file, asked](QWidget*, const QString&, const QString&, const QString&) {
-        ++*asked;
-        return file;
-    });
+    actions(f)->setFileChooser(
+        [file, asked](QWidget*, const QString&, const QString&, const QString&, const FileChosen& chosen) {
+            ++*asked;
+            chosen(file);
+        });
 }
 
 // The menu entry with the text, from the list's menu as it is now.
@@ -137,6 +165,11 @@ private slots:
     void aFailedSaveIsToldAndLeavesNoFile();
     void pdfHoldsTheRecordOnOnePage_data();
     void pdfHoldsTheRecordOnOnePage();
+    void aLaterAnswerSavesWhatWasShownAtTheCommand_data();
+    void aLaterAnswerSavesWhatWasShownAtTheCommand();
+    void anAnswerAfterTheWindowIsGoneSavesNothing();
+    void theSaveDialogIsModalToTheWindowAndAnswersThroughItsSignals_data();
+    void theSaveDialogIsModalToTheWindowAndAnswersThroughItsSignals();
 };
 
 void TestRecordActions::menuEntriesFollowWhatIsShown_data()
@@ -324,13 +357,7 @@ void TestRecordActions::saveKeyWritesTheListAsCsv_data()
                                   << QByteArray(
                                          "Öblarn;Liezen;Steiermark;T1650;H1651;S1652;TI1784;HI1785;SI1786;"
                                          "EA1800;EV1801;BB1802;Pfarrchronik\r\n");
-    QTest::newRow("two lines, list order") << "neukirchen"
-                                           << "Neukirchen;Braunau am Inn;Oberoesterreich;1612-1900;1612-1900;"
-                                              "1612-1900;;;;;;;"
-                                                  + microfilmOnly + "\r\n"
-                                                  + "Neukirchen;Gmunden;Oberoesterreich;1631-1900;1631-1900;"
-                                                    "1631-1900;;;;;;;"
-                                                  + microfilmOnly + "\r\n";
+    QTest::newRow("two lines, list order") << "neukirchen" << neukirchenRows;
 }
 
 void TestRecordActions::saveKeyWritesTheListAsCsv()
@@ -625,6 +652,123 @@ void TestRecordActions::pdfHoldsTheRecordOnOnePage()
     // The caption on screen misspells the state; the page does not.
     QVERIFY(!text.contains(QStringLiteral("Bundeslandand")));
     QVERIFY(text.contains(remark.simplified().right(40)));
+}
+
+void TestRecordActions::aLaterAnswerSavesWhatWasShownAtTheCommand_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("chosen");  // false: the user cancels
+
+    const QString csv = QStringLiteral("Liste als CSV-Datei speichern …");
+    const QString pdf = QStringLiteral("Angaben des Ortes als PDF speichern …");
+    QTest::newRow("list, chosen") << csv << true;
+    QTest::newRow("list, cancelled") << csv << false;
+    QTest::newRow("record, chosen") << pdf << true;
+    QTest::newRow("record, cancelled") << pdf << false;
+}
+
+// The command returns with its question open; while it is open the window
+// goes on to another list and another record. The answer saves the list or
+// the record of the moment the command was given.
+void TestRecordActions::aLaterAnswerSavesWhatWasShownAtTheCommand()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, chosen);
+    const bool pdf = command.contains(QStringLiteral("PDF"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdf && chosen && pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) reads the saved PDF");
+
+    WindowFixture f;
+    search(f, "neukirchen");
+    QVERIFY(clickRow(f.ui().resultList, 1));
+    QCOMPARE(f.valueLine(&ParishRecord::district)->text(), QStringLiteral("Gmunden"));
+    std::vector<FileChosen> pending;
+    holdFileChoices(f, &pending);
+    QAction* action = entry(f, command);
+    QVERIFY(action && action->isEnabled());
+    action->trigger();
+    QCOMPARE(pending.size(), std::size_t(1));
+
+    search(f, "öblarn");
+    QCOMPARE(f.valueLine(&ParishRecord::district)->text(), QStringLiteral("Liezen"));
+    const QString file = f.file(pdf ? "Angaben.pdf" : "Liste.csv");
+    QVERIFY(answerLater(pending.front(), chosen ? file : QString()));
+
+    QVERIFY(f.messages.messages.isEmpty());
+    if (!chosen) {
+        QVERIFY(!QFile::exists(file));
+    } else if (!pdf) {
+        QCOMPARE(readFile(file), csvHeader + neukirchenRows);
+    } else {
+        const QString text = run(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        QVERIFY2(text.contains(QStringLiteral("Gmunden")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("Liezen")));
+    }
+}
+
+// The window closed and gone while the name is asked for: the answer that
+// still comes finds nothing to save with and saves nothing.
+void TestRecordActions::anAnswerAfterTheWindowIsGoneSavesNothing()
+{
+    WindowFixture f;
+    search(f, "öblarn");
+    std::vector<FileChosen> pending;
+    holdFileChoices(f, &pending);
+    QTest::keyClick(f.ui().resultList, Qt::Key_S, Qt::ControlModifier);
+    entry(f, "Angaben des Ortes als PDF speichern …")->trigger();
+    QCOMPARE(pending.size(), std::size_t(2));
+    f.window->close();
+    QCOMPARE(f.exits, 1);
+    f.window.reset();
+
+    const QStringList files{f.file("Liste.csv"), f.file("Angaben.pdf")};
+    QVERIFY(answerLater(pending[0], files[0]));
+    QVERIFY(answerLater(pending[1], files[1]));
+    for (const QString& file : files)
+        QVERIFY2(!QFile::exists(file), qPrintable(file));
+    QVERIFY(f.messages.messages.isEmpty());
+}
+
+void TestRecordActions::theSaveDialogIsModalToTheWindowAndAnswersThroughItsSignals_data()
+{
+    addFileDialogAnswers();
+}
+
+// The program's own save dialog: Strg+S returns with it open over the
+// window, set up as the static QFileDialog functions set theirs up.
+void TestRecordActions::theSaveDialogIsModalToTheWindowAndAnswersThroughItsSignals()
+{
+#ifdef Q_OS_WIN
+    QSKIP("On Windows the dialog is the system's own, not a Qt widget to be answered");
+#endif
+    QFETCH(QString, answer);
+
+    WindowFixture f;
+    search(f, "neukirchen");
+    QTest::keyClick(f.ui().resultList, Qt::Key_S, Qt::ControlModifier);
+
+    QPointer<QFileDialog> dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    QCOMPARE(dialog->parentWidget(), f.window.get());
+    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+    QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+    QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    QVERIFY(!dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Liste speichern"));
+    QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("CSV-Dateien (*.csv)")});
+    QVERIFY2(dialog->selectedFiles().value(0).endsWith(QStringLiteral("/Ortsliste.csv")),
+             qPrintable(dialog->selectedFiles().join(QLatin1Char(' '))));
+
+    const QString file = f.file("Liste.csv");
+    QVERIFY(f.answerFileDialog(dialog, answer, file));
+    QVERIFY(f.messages.messages.isEmpty());
+    if (answer == QLatin1String("accept"))
+        QCOMPARE(readFile(file), csvHeader + neukirchenRows);
+    else
+        QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("*.csv")}), QStringList());
 }
 
 QTEST_MAIN(TestRecordActions)

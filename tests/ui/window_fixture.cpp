@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QCollator>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -109,6 +111,31 @@ bool WindowFixture::search(const QString& place, const QString& state, const QSt
     typeText(ui().stateField, state);
     QTest::mouseClick(ui().searchButton, Qt::LeftButton);
     return searchEnds();
+}
+
+bool WindowFixture::answerFileDialog(QFileDialog* dialog, const QString& answer, const QString& file)
+{
+    const QPointer<QFileDialog> open = dialog;
+    if (answer == QLatin1String("accept")) {
+        dialog->selectFile(file);
+        // QFileDialog's own accept(), which is protected there.
+        static_cast<QDialog*>(dialog)->accept();
+    } else if (answer == QLatin1String("reject")) {
+        dialog->reject();
+    } else {
+        window->close();
+        window.reset();
+    }
+    return QTest::qWaitFor([&open] { return open.isNull(); });
+}
+
+void addFileDialogAnswers()
+{
+    QTest::addColumn<QString>("answer");
+
+    QTest::newRow("chosen") << "accept";
+    QTest::newRow("cancelled") << "reject";
+    QTest::newRow("window closed") << "close";
 }
 
 QLineEdit* WindowFixture::valueLine(std::string ParishRecord::*field) const

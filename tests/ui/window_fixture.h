@@ -22,6 +22,7 @@
 #include <vector>
 
 class QAbstractItemView;
+class QFileDialog;
 class QLineEdit;
 class QWidget;
 
@@ -80,12 +81,21 @@ struct WindowFixture {
     [[nodiscard]] bool search(const QString& place, const QString& state = {}, const QString& addition = {});
     // searchEnds() of the window: use it as QVERIFY(f.searchEnds()).
     [[nodiscard]] bool searchEnds(int timeoutMs = 20000) const { return uitest::searchEnds(*window, timeoutMs); }
+    // Answers the file dialog open over the window as its user does:
+    // "accept" chooses `file`, "reject" cancels, "close" closes and deletes
+    // the window while the dialog is open. False when the dialog is not gone
+    // after that.
+    [[nodiscard]] bool answerFileDialog(QFileDialog* dialog, const QString& answer, const QString& file);
 
     QTemporaryDir dir;
     RecordingMessages messages;
     int exits = 0;
     std::unique_ptr<MainWindow> window;
 };
+
+// The column "answer" of a test's table, with a row for each answer of
+// WindowFixture::answerFileDialog.
+void addFileDialogAnswers();
 
 // Types a text into a widget, one key event per character with the
 // character as its text, so that umlauts arrive as typed.
