@@ -40,11 +40,10 @@ std::uint32_t textHash(std::string_view text)
     return static_cast<std::uint32_t>(hash >> 32);
 }
 
-// The primary weights of a place's column (the place as its column cuts it,
-// padded with spaces to the column's width), one byte each.
-std::string columnWeights(std::string_view place)
+// Appends the primary weights of a place's column (the place as its column
+// cuts it, padded with spaces to the column's width), one byte each.
+void appendColumnWeights(std::string_view place, std::string& weights)
 {
-    std::string weights;
     const std::string_view shown = shownValue(listColumns[0], place);
     for (const char c : shown) {
         const PrimaryWeights& w = primaryWeights(c);
@@ -53,7 +52,6 @@ std::string columnWeights(std::string_view place)
     const PrimaryWeights& space = primaryWeights(' ');
     for (std::size_t i = shown.size(); i < listColumns[0].width; ++i)
         weights.append(reinterpret_cast<const char*>(space.weights.data()), space.count);
-    return weights;
 }
 
 // How the lines of the places of one class are ordered among themselves.
@@ -66,9 +64,11 @@ enum class ClassKind : std::uint8_t {
 // Numbers each text as it is first met; the texts are kept one after another.
 class TextNumbers {
 public:
-    // The number of `text`; false when no more can be kept.
-    bool number(std::string_view text, std::uint32_t& number)
+    // The number of `text`, `added` telling whether it is a new one; false
+    // when no more can be kept.
+    bool number(std::string_view text, std::uint32_t& number, bool& added)
     {
+        added = false;
         const std::uint32_t hash = textHash(text);
         if (slots_.empty())
             slots_.assign(1024, 0);
@@ -83,6 +83,7 @@ public:
         }
         if (starts_.size() >= std::numeric_limits<std::uint32_t>::max() - 1)
             return false;
+        added = true;
         number = static_cast<std::uint32_t>(starts_.size());
         starts_.push_back(texts_.size());
         texts_.append(text);
@@ -170,6 +171,8 @@ struct ResultIndexBuilder::Kept {
     RecordPlaces places;
     Blocks<std::uint64_t> lines;  // of each record, its place and pair numbers
     TextNumbers placeNumbers;
+    std::string placeWeights;                  // of each place's column, one after another
+    std::vector<std::size_t> placeWeightsEnd;  // where each place's weights end
 
     Batch filling;
     std::mutex mutex;
@@ -267,7 +270,12 @@ struct ResultIndexBuilder::Kept {
             std::uint32_t place = 0;
             std::uint32_t pair = 0;
             // Never more numbers than records, which are fewer than 2^32.
-            placeNumbers.number(texts[0], place);
+            bool added = false;
+            placeNumbers.number(texts[0], place, added);
+            if (added) {
+                appendColumnWeights(texts[0], placeWeights);
+                placeWeightsEnd.push_back(placeWeights.size());
+            }
             pairNumber(texts[1], texts[2], pair);
             lines.push_back(std::uint64_t(place) << 32 | pair);
         }
@@ -284,7 +292,8 @@ struct ResultIndexBuilder::Kept {
         pairKey.assign(1, static_cast<char>(district.size()));
         pairKey += district;
         pairKey += state;
-        return pairNumbers.number(pairKey, number);
+        bool added = false;
+        return pairNumbers.number(pairKey, number, added);
     }
 
     std::pair<std::string_view, std::string_view> pair(std::uint32_t number) const
@@ -343,15 +352,17 @@ struct ResultIndexBuilder::Kept {
     void classifyPlaces()
     {
         const std::size_t count = placeNumbers.size();
-        std::vector<std::string> weights(count);
-        for (std::uint32_t p = 0; p < count; ++p)
-            weights[p] = columnWeights(placeNumbers.at(p));
+        std::vector<std::string_view> weights(count);
+        for (std::uint32_t p = 0; p < count; ++p) {
+            const std::size_t begin = p == 0 ? 0 : placeWeightsEnd[p - 1];
+            weights[p] = std::string_view(placeWeights).substr(begin, placeWeightsEnd[p] - begin);
+        }
         std::vector<std::uint32_t> sorted(count);
         std::iota(sorted.begin(), sorted.end(), 0u);
         std::sort(sorted.begin(), sorted.end(),
                   [&](std::uint32_t a, std::uint32_t b) { return weights[a] < weights[b]; });
         const auto begins = [&](std::uint32_t longer, std::uint32_t shorter) {
-            return std::string_view(weights[longer]).starts_with(weights[shorter]);
+            return weights[longer].starts_with(weights[shorter]);
         };
         classOf.assign(count, 0);
         kinds.clear();

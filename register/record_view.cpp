@@ -31,10 +31,8 @@ std::array<std::string_view, ParishRecord::fieldCount> RecordView::fields() cons
     return all;
 }
 
-std::string_view RecordView::field(std::size_t index) const
+std::string_view RecordView::fieldAfterHead(std::size_t index) const
 {
-    if (index < head_.size())
-        return head_[index];
     if (record_)
         return record_->field(index);
     return fields()[index];

@@ -44,7 +44,10 @@ public:
     std::string_view state() const { return head_[2]; }
 
     // A field by its number in file order (0 is place); for all of them, fields() is quicker.
-    std::string_view field(std::size_t index) const;
+    std::string_view field(std::size_t index) const
+    {
+        return index < headFields ? head_[index] : fieldAfterHead(index);
+    }
     std::array<std::string_view, ParishRecord::fieldCount> fields() const;
 
     // The line the record was read from, when the writer would write it so; empty otherwise.
@@ -53,6 +56,8 @@ public:
     ParishRecord toRecord() const;
 
 private:
+    std::string_view fieldAfterHead(std::size_t index) const;
+
     std::array<std::string_view, headFields> head_{};
     const ParishRecord* record_ = nullptr;  // the other fields, when the view is of a record
     std::string_view rest_;                 // or these, as the line holds them
