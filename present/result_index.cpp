@@ -143,17 +143,22 @@ constexpr std::uint32_t pairOf(std::uint64_t line)
 struct Batch {
     static constexpr std::size_t records = 4096;
 
-    std::string bytes;                 // the three texts of each record, one after another
-    std::vector<std::uint32_t> sizes;  // of the three texts of each record
+    std::string bytes;                                // the three texts of each record, one after another
+    std::vector<std::array<std::uint32_t, 3>> sizes;  // of the three texts of each record
 
     void add(const std::array<std::string_view, 3>& texts)
     {
+        std::size_t at = bytes.size();
+        bytes.resize(at + texts[0].size() + texts[1].size() + texts[2].size());
         for (const std::string_view text : texts) {
-            bytes.append(text);
-            sizes.push_back(static_cast<std::uint32_t>(text.size()));
+            if (!text.empty())
+                std::memcpy(bytes.data() + at, text.data(), text.size());
+            at += text.size();
         }
+        sizes.push_back({static_cast<std::uint32_t>(texts[0].size()), static_cast<std::uint32_t>(texts[1].size()),
+                         static_cast<std::uint32_t>(texts[2].size())});
     }
-    std::size_t size() const { return sizes.size() / 3; }
+    std::size_t size() const { return sizes.size(); }
     void clear()
     {
         bytes.clear();
@@ -264,7 +269,7 @@ struct ResultIndexBuilder::Kept {
         for (std::size_t r = 0; r < batch.size(); ++r) {
             std::array<std::string_view, 3> texts;
             for (std::size_t k = 0; k < 3; ++k) {
-                texts[k] = std::string_view(batch.bytes).substr(at, batch.sizes[r * 3 + k]);
+                texts[k] = std::string_view(batch.bytes).substr(at, batch.sizes[r][k]);
                 at += texts[k].size();
             }
             std::uint32_t place = 0;

@@ -62,24 +62,24 @@ std::uint64_t lineFingerprint(std::string_view line)
     };
     const std::size_t size = line.size();
     std::size_t i = 0;
+    // A multiplication by an odd number loses no difference; the mixing at
+    // the end brings the high bits down.
     for (; i + 16 <= size; i += 16) {
         first = (first ^ word(i)) * prime;
-        first ^= first >> 29;
         second = (second ^ word(i + 8)) * otherPrime;
-        second ^= second >> 31;
     }
     std::uint64_t tail = 0;
     if (size >= 8) {
-        if (i + 8 < size) {
+        if (i + 8 < size)
             first = (first ^ word(i)) * prime;
-            first ^= first >> 29;
-        }
         if (i < size)
             tail = word(size - 8);
     } else {
         for (std::size_t k = 0; k < size; ++k)
             tail |= static_cast<std::uint64_t>(static_cast<unsigned char>(line[k])) << (8 * k);
     }
+    first ^= first >> 29;
+    second ^= second >> 31;
     std::uint64_t hash = (first ^ (second << 23 | second >> 41) ^ tail) * prime;
     hash ^= hash >> 29;
     hash = (hash ^ size) * otherPrime;

@@ -216,3 +216,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BoundaryCase>& info) { return info.param.name; });
 
 }  // namespace
+
+// A line's fingerprint changes with any one byte of it, wherever it stands
+// (in the words taken two at a time, in the last word, in a line shorter than
+// a word), and with its length.
+TEST(LineFingerprint, changesWithEveryByteAndTheLength)
+{
+    std::string line;
+    for (std::size_t size = 0; size <= 41; ++size) {
+        const std::uint64_t whole = lineFingerprint(line);
+        for (std::size_t at = 0; at < size; ++at) {
+            for (const char other : {char(line[at] ^ 0x01), char(line[at] ^ 0x80)}) {
+                std::string changed = line;
+                changed[at] = other;
+                EXPECT_NE(lineFingerprint(changed), whole) << "size " << size << ", byte " << at;
+            }
+        }
+        line += static_cast<char>('a' + size % 26);
+        EXPECT_NE(lineFingerprint(line), whole) << "size " << size;
+        EXPECT_NE(lineFingerprint(line.substr(0, size) + '\0'), whole) << "size " << size;
+    }
+}
