@@ -196,8 +196,10 @@ struct ResultIndexBuilder::Kept {
     {
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [this] { return queued.size() < mostQueued; });
-            queued.push_back(std::move(filling));
+            changed.wait(lock, [this] { return queued.size() < mostQueued || failure; });
+            // After a failure the thread takes no more; finishing reports it.
+            if (!failure)
+                queued.push_back(std::move(filling));
             filling = Batch{};
             if (!spare.empty()) {
                 filling = std::move(spare.back());
