@@ -4,6 +4,8 @@
 #include "register/register_reader.h"
 #include "register/register_writer.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -103,6 +105,18 @@ void takeArguments(int& argc, char** argv)
     }
     argc = kept;
     argv[argc] = nullptr;
+}
+
+int runBenchmarks(int argc, char** argv, void (*registerAll)())
+{
+    takeArguments(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    registerAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 const std::filesystem::path& workFolder()

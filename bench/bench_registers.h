@@ -34,6 +34,11 @@ const std::array<NamedQuery, 3>& queries();
 // benchmark::Initialize.
 void takeArguments(int& argc, char** argv);
 
+// The whole of a benchmark program without a window: takes its arguments,
+// registers its benchmarks with `registerAll` and runs those asked for.
+// Returns the program's exit code.
+int runBenchmarks(int argc, char** argv, void (*registerAll)());
+
 // The folder of all generated files.
 const std::filesystem::path& workFolder();
 

@@ -137,12 +137,5 @@ void registerAll()
 
 int main(int argc, char** argv)
 {
-    bench::takeArguments(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    registerAll();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, registerAll);
 }

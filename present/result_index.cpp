@@ -21,25 +21,6 @@ namespace ortelan {
 
 namespace {
 
-// A 32-bit hash of a text, eight bytes at a time.
-std::uint32_t textHash(std::string_view text)
-{
-    constexpr std::uint64_t prime = 0x9E3779B97F4A7C15ull;
-    std::uint64_t hash = 0xCBF29CE484222325ull ^ text.size();
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        hash = (hash ^ word) * prime;
-        hash ^= hash >> 29;
-    }
-    std::uint64_t tail = 0;
-    for (std::size_t k = 0; i + k < text.size(); ++k)
-        tail |= std::uint64_t(static_cast<unsigned char>(text[i + k])) << (8 * k);
-    hash = (hash ^ tail) * prime;
-    return static_cast<std::uint32_t>(hash >> 32);
-}
-
 // Appends the primary weights of a place's column (the place as its column
 // cuts it, padded with spaces to the column's width), one byte each.
 void appendColumnWeights(std::string_view place, std::string& weights)
@@ -61,35 +42,51 @@ enum class ClassKind : std::uint8_t {
     Entangled,     // places whose weights begin one another's: by whole lines
 };
 
-// Numbers each text as it is first met; the texts are kept one after another.
+// Texts kept one after another, each found by its number.
+class Texts {
+public:
+    void append(std::string_view text)
+    {
+        bytes_.append(text);
+        ends_.push_back(bytes_.size());
+    }
+    std::string_view at(std::uint32_t number) const
+    {
+        const std::size_t begin = number == 0 ? 0 : ends_[number - 1];
+        return std::string_view(bytes_).substr(begin, ends_[number] - begin);
+    }
+    std::size_t size() const { return ends_.size(); }
+
+private:
+    std::string bytes_;
+    std::vector<std::size_t> ends_;
+};
+
+// Numbers each text as it is first met. Never asked for more numbers than
+// there are records, so every number fits 32 bits.
 class TextNumbers {
 public:
-    // The number of `text`, `added` telling whether it is a new one; false
-    // when no more can be kept.
-    bool number(std::string_view text, std::uint32_t& number, bool& added)
+    // The number of `text`; `added` tells whether it is a new one.
+    std::uint32_t number(std::string_view text, bool& added)
     {
-        added = false;
-        const std::uint32_t hash = textHash(text);
+        const auto hash = static_cast<std::uint32_t>(lineFingerprint(text));
         if (slots_.empty())
             slots_.assign(1024, 0);
         std::size_t mask = slots_.size() - 1;
         std::size_t slot = hash & mask;
         for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
             const std::uint32_t candidate = slots_[slot] - 1;
-            if (hashes_[candidate] == hash && at(candidate) == text) {
-                number = candidate;
-                return true;
+            if (hashes_[candidate] == hash && texts_.at(candidate) == text) {
+                added = false;
+                return candidate;
             }
         }
-        if (starts_.size() >= std::numeric_limits<std::uint32_t>::max() - 1)
-            return false;
         added = true;
-        number = static_cast<std::uint32_t>(starts_.size());
-        starts_.push_back(texts_.size());
+        const auto number = static_cast<std::uint32_t>(texts_.size());
         texts_.append(text);
         hashes_.push_back(hash);
         slots_[slot] = number + 1;
-        if (starts_.size() * 2 > slots_.size()) {
+        if (texts_.size() * 2 > slots_.size()) {
             std::vector<std::uint32_t> grown(slots_.size() * 2, 0);
             mask = grown.size() - 1;
             for (std::uint32_t n = 0; n < hashes_.size(); ++n) {
@@ -100,17 +97,11 @@ public:
             }
             slots_ = std::move(grown);
         }
-        return true;
+        return number;
     }
 
-    std::string_view at(std::uint32_t number) const
-    {
-        const std::size_t begin = starts_[number];
-        const std::size_t end = number + 1 < starts_.size() ? starts_[number + 1] : texts_.size();
-        return std::string_view(texts_).substr(begin, end - begin);
-    }
-
-    std::size_t size() const { return starts_.size(); }
+    std::string_view at(std::uint32_t number) const { return texts_.at(number); }
+    std::size_t size() const { return texts_.size(); }
 
     // Forgets where the texts are found; they stay readable.
     void stopFinding()
@@ -120,8 +111,7 @@ public:
     }
 
 private:
-    std::string texts_;
-    std::vector<std::size_t> starts_;
+    Texts texts_;
     std::vector<std::uint32_t> hashes_;
     std::vector<std::uint32_t> slots_;  // a number and one more, 0 where free
 };
@@ -169,15 +159,15 @@ struct Batch {
 // What the lines' order needs until the list is sorted: for each record the
 // number of its place (as its column cuts it) and of its pair of district
 // (as its column cuts it) and state. Few records differ in these, so each
-// is kept once.
-// While the search writes, the lines are numbered by a thread of their own,
-// a batch of records at a time, once there are more than a batch.
+// is kept once. While the search writes, the lines are numbered by a thread
+// of their own, a batch of records at a time, once there are more than a
+// batch.
 struct ResultIndexBuilder::Kept {
     RecordPlaces places;
     Blocks<std::uint64_t> lines;  // of each record, its place and pair numbers
     TextNumbers placeNumbers;
-    std::string placeWeights;                  // of each place's column, one after another
-    std::vector<std::size_t> placeWeightsEnd;  // where each place's weights end
+    Texts placeWeights;      // of each place's column, by the place's number
+    std::string newWeights;  // of the place being numbered
 
     Batch filling;
     std::mutex mutex;
@@ -274,17 +264,14 @@ struct ResultIndexBuilder::Kept {
                 texts[k] = std::string_view(batch.bytes).substr(at, batch.sizes[r][k]);
                 at += texts[k].size();
             }
-            std::uint32_t place = 0;
-            std::uint32_t pair = 0;
-            // Never more numbers than records, which are fewer than 2^32.
             bool added = false;
-            placeNumbers.number(texts[0], place, added);
+            const std::uint32_t place = placeNumbers.number(texts[0], added);
             if (added) {
-                appendColumnWeights(texts[0], placeWeights);
-                placeWeightsEnd.push_back(placeWeights.size());
+                newWeights.clear();
+                appendColumnWeights(texts[0], newWeights);
+                placeWeights.append(newWeights);
             }
-            pairNumber(texts[1], texts[2], pair);
-            lines.push_back(std::uint64_t(place) << 32 | pair);
+            lines.push_back(std::uint64_t(place) << 32 | pairNumber(texts[1], texts[2]));
         }
     }
 
@@ -293,14 +280,14 @@ struct ResultIndexBuilder::Kept {
     TextNumbers pairNumbers;
     std::string pairKey;
 
-    bool pairNumber(std::string_view district, std::string_view state, std::uint32_t& number)
+    std::uint32_t pairNumber(std::string_view district, std::string_view state)
     {
         static_assert(listColumns[1].cut < 256);
         pairKey.assign(1, static_cast<char>(district.size()));
         pairKey += district;
         pairKey += state;
         bool added = false;
-        return pairNumbers.number(pairKey, number, added);
+        return pairNumbers.number(pairKey, added);
     }
 
     std::pair<std::string_view, std::string_view> pair(std::uint32_t number) const
@@ -360,10 +347,8 @@ struct ResultIndexBuilder::Kept {
     {
         const std::size_t count = placeNumbers.size();
         std::vector<std::string_view> weights(count);
-        for (std::uint32_t p = 0; p < count; ++p) {
-            const std::size_t begin = p == 0 ? 0 : placeWeightsEnd[p - 1];
-            weights[p] = std::string_view(placeWeights).substr(begin, placeWeightsEnd[p] - begin);
-        }
+        for (std::uint32_t p = 0; p < count; ++p)
+            weights[p] = placeWeights.at(p);
         std::vector<std::uint32_t> sorted(count);
         std::iota(sorted.begin(), sorted.end(), 0u);
         std::sort(sorted.begin(), sorted.end(),

@@ -80,8 +80,8 @@ public:
     ResultIndexBuilder& operator=(const ResultIndexBuilder&) = delete;
 
     // Takes the next record of the file, written at `place`. False when the
-    // list can take no more (more than 4 billion lines or 4 GB of place
-    // names), or the place lies before the last one.
+    // list can take no more (more than 4 billion lines), or the place lies
+    // before the last one.
     bool add(const RecordView& record, const RecordPlace& place);
 
     // Sorts the lines and hands over the index; the builder is empty then.
