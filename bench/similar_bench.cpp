@@ -170,7 +170,7 @@ void noMatchPath(benchmark::State& state, const std::filesystem::path& folder, c
 }
 
 // One search alone, designed or tolerant.
-template <SearchRun (*search)(const SearchQuery&, const SearchFiles&, const SearchProgress&, const RecordWritten&)>
+template <SearchRun (*search)(const SearchQuery&, const SearchFiles&, const SearchProgress&, const ResultWritten&)>
 void searchOnly(benchmark::State& state, const std::filesystem::path& folder, const SearchQuery& query)
 {
     for (auto _ : state) {

@@ -12,6 +12,7 @@
 #include <limits>
 #include <mutex>
 #include <numeric>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -128,65 +129,136 @@ constexpr std::uint32_t pairOf(std::uint64_t line)
 
 }  // namespace
 
-// Records as the search hands them over to the thread that numbers their
-// lines: what each line shows of place, district and state.
+// Records as the search hands them over to the thread that makes their
+// places and numbers their lines, with their lines as the writer wrote them.
+// For each record its offset and what its line shows of place, district and
+// state: where in the line, or copied when the record's view does not hold
+// the text in its line.
 struct Batch {
-    static constexpr std::size_t records = 4096;
+    static constexpr std::uint32_t copiedText = 0x8000'0000u;  // `at` counts in `copied`
 
-    std::string bytes;                                // the three texts of each record, one after another
-    std::vector<std::array<std::uint32_t, 3>> sizes;  // of the three texts of each record
+    struct Record {
+        std::uint64_t offset;
+        std::array<std::uint32_t, 3> at;  // of each text in the line, or with copiedText in `copied`
+        std::array<std::uint32_t, 3> size;
+    };
 
-    void add(const std::array<std::string_view, 3>& texts)
-    {
-        std::size_t at = bytes.size();
-        bytes.resize(at + texts[0].size() + texts[1].size() + texts[2].size());
-        for (const std::string_view text : texts) {
-            if (!text.empty())
-                std::memcpy(bytes.data() + at, text.data(), text.size());
-            at += text.size();
-        }
-        sizes.push_back({static_cast<std::uint32_t>(texts[0].size()), static_cast<std::uint32_t>(texts[1].size()),
-                         static_cast<std::uint32_t>(texts[2].size())});
-    }
-    std::size_t size() const { return sizes.size(); }
+    std::vector<Record> records;
+    std::string copied;
+    std::vector<std::string> lines;  // the blocks of the records' lines, in file order
+
+    std::size_t size() const { return records.size(); }
     void clear()
     {
-        bytes.clear();
-        sizes.clear();
+        records.clear();
+        copied.clear();
+        lines.clear();
     }
 };
 
 // What the lines' order needs until the list is sorted: for each record the
 // number of its place (as its column cuts it) and of its pair of district
 // (as its column cuts it) and state. Few records differ in these, so each
-// is kept once. While the search writes, the lines are numbered by a thread
-// of their own, a batch of records at a time, once there are more than a
-// batch.
+// is kept once. While the search writes, a thread of their own makes the
+// records' places from their lines and numbers them, a batch at a time, once
+// there are more than a few batches; the search only notes where its texts
+// are.
 struct ResultIndexBuilder::Kept {
+    explicit Kept(ListOrder order) : order(order) { }
+
+    const ListOrder order;
     RecordPlaces places;
     Blocks<std::uint64_t> lines;  // of each record, its place and pair numbers
     TextNumbers placeNumbers;
     Texts placeWeights;      // of each place's column, by the place's number
     std::string newWeights;  // of the place being numbered
 
+    std::uint64_t added = 0;  // records taken
+    std::uint64_t lastOffset = 0;
     Batch filling;
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Batch> queued;
     std::vector<Batch> spare;
+    std::vector<std::string> spareLines;  // emptied blocks, for the writer to write on into
     bool ended = false;
+    bool numberingWaits = false;  // for a batch
+    bool searchWaits = false;     // for room in the queue
     std::thread numbering;
     std::exception_ptr failure;
-    static constexpr std::size_t mostQueued = 8;
+    static constexpr std::size_t firstThreadRecords = 4096;  // fewer make no thread
+    // The thread is woken for this many batches, not for each: waking it
+    // costs the search more than a batch does.
+    static constexpr std::size_t wakeFor = 3;
+    static constexpr std::size_t mostQueued = 4;
 
     ~Kept() { stopNumbering(); }
 
-    // Hands the filled batch over, and starts the numbering thread with the first.
+    void add(const RecordView& record, std::uint64_t offset)
+    {
+        Batch::Record& kept = filling.records.emplace_back();
+        kept.offset = offset;
+        ++added;
+        lastOffset = offset;
+        if (order != ListOrder::German)
+            return;
+        const std::string_view line = record.line();
+        const auto lineStart = reinterpret_cast<std::uintptr_t>(line.data());
+        const std::size_t lineSize = line.size() < Batch::copiedText ? line.size() : 0;
+        for (std::size_t k = 0; k < listColumns.size(); ++k) {
+            const std::string_view text = record.field(listColumns[k].field).substr(0, listColumns[k].cut);
+            const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(text.data()) - lineStart;
+            kept.size[k] = static_cast<std::uint32_t>(text.size());
+            if (from <= lineSize && text.size() <= lineSize - from) {
+                kept.at[k] = static_cast<std::uint32_t>(from);
+            } else {
+                kept.at[k] = static_cast<std::uint32_t>(filling.copied.size()) | Batch::copiedText;
+                filling.copied += text;
+            }
+        }
+    }
+
+    // Takes the block of the lines of the records added since the last one,
+    // leaving an empty string in its place. The records and the block are a
+    // batch; the first ones are taken in here, the others on the thread.
+    void addLines(std::string& block)
+    {
+        std::string empty;
+        {
+            const std::lock_guard lock(mutex);
+            if (!spareLines.empty()) {
+                empty = std::move(spareLines.back());
+                spareLines.pop_back();
+            }
+        }
+        empty.clear();
+        filling.lines.push_back(std::move(block));
+        block = std::move(empty);
+        if (numbering.joinable() || added > firstThreadRecords) {
+            handOver();
+        } else {
+            takeBatch(filling);
+            recycle(filling);
+        }
+    }
+
+    // Keeps the batch's room for the next ones.
+    void recycle(Batch& batch)
+    {
+        for (std::string& lines : batch.lines)
+            spareLines.push_back(std::move(lines));
+        batch.clear();
+    }
+
+    // Hands the filled batch over, and starts the thread with the first.
     void handOver()
     {
+        bool wake = false;
         {
             std::unique_lock lock(mutex);
+            searchWaits = true;
             changed.wait(lock, [this] { return queued.size() < mostQueued || failure; });
+            searchWaits = false;
             // After a failure the thread takes no more; finishing reports it.
             if (!failure)
                 queued.push_back(std::move(filling));
@@ -195,8 +267,10 @@ struct ResultIndexBuilder::Kept {
                 filling = std::move(spare.back());
                 spare.pop_back();
             }
+            wake = numberingWaits && queued.size() >= wakeFor;
         }
-        changed.notify_all();
+        if (wake)
+            changed.notify_all();
         if (!numbering.joinable())
             numbering = std::thread([this] { numberQueued(); });
     }
@@ -206,18 +280,23 @@ struct ResultIndexBuilder::Kept {
         try {
             for (;;) {
                 Batch batch;
+                bool wake = false;
                 {
                     std::unique_lock lock(mutex);
+                    numberingWaits = true;
                     changed.wait(lock, [this] { return !queued.empty() || ended; });
+                    numberingWaits = false;
                     if (queued.empty())
                         return;
                     batch = std::move(queued.front());
                     queued.pop_front();
+                    wake = searchWaits;
                 }
-                changed.notify_all();
-                numberLines(batch);
-                batch.clear();
+                if (wake)
+                    changed.notify_all();
+                takeBatch(batch);
                 const std::lock_guard lock(mutex);
+                recycle(batch);
                 spare.push_back(std::move(batch));
             }
         } catch (...) {
@@ -228,19 +307,22 @@ struct ResultIndexBuilder::Kept {
         changed.notify_all();
     }
 
-    // Numbers every line handed over, on this thread where none was.
+    // Takes in every record handed over, on this thread where none was, and
+    // gives up the room the batches took.
     void endNumbering()
     {
         if (!numbering.joinable()) {
-            numberLines(filling);
-            filling = Batch{};
-            return;
+            takeBatch(filling);
+        } else {
+            if (filling.size() > 0 || !filling.lines.empty())
+                handOver();
+            stopNumbering();
+            if (failure)
+                std::rethrow_exception(failure);
         }
-        if (filling.size() > 0)
-            handOver();
-        stopNumbering();
-        if (failure)
-            std::rethrow_exception(failure);
+        filling = Batch{};
+        spare = {};
+        spareLines = {};
     }
 
     void stopNumbering()
@@ -255,18 +337,44 @@ struct ResultIndexBuilder::Kept {
         numbering.join();
     }
 
-    void numberLines(const Batch& batch)
+    // The places of the batch's records, from their lines, and in German
+    // order the numbers of their lines. The lines of a batch's records are
+    // its blocks, one after another, each line whole in one block.
+    void takeBatch(const Batch& batch)
     {
+        std::size_t block = 0;
         std::size_t at = 0;
+        const auto lineOf = [&](std::size_t length) {
+            while (block < batch.lines.size() && at == batch.lines[block].size()) {
+                ++block;
+                at = 0;
+            }
+            if (block == batch.lines.size() || batch.lines[block].size() - at < length)
+                throw std::logic_error("the lines written do not match the records");
+            const std::string_view line = std::string_view(batch.lines[block]).substr(at, length);
+            at += length;
+            return line;
+        };
+        std::uint64_t end = batch.records.empty() ? 0 : batch.records.front().offset;
+        for (const std::string& written : batch.lines)
+            end += written.size();
         for (std::size_t r = 0; r < batch.size(); ++r) {
+            const Batch::Record& record = batch.records[r];
+            const std::uint64_t next = r + 1 < batch.size() ? batch.records[r + 1].offset : end;
+            const std::string_view line = lineOf(static_cast<std::size_t>(next - record.offset));
+            places.push_back({record.offset, lineFingerprint(line)});
+            if (order != ListOrder::German)
+                continue;
             std::array<std::string_view, 3> texts;
             for (std::size_t k = 0; k < 3; ++k) {
-                texts[k] = std::string_view(batch.bytes).substr(at, batch.sizes[r][k]);
-                at += texts[k].size();
+                const std::uint32_t from = record.at[k];
+                texts[k] = (from & Batch::copiedText)
+                               ? std::string_view(batch.copied).substr(from & ~Batch::copiedText, record.size[k])
+                               : line.substr(from, record.size[k]);
             }
-            bool added = false;
-            const std::uint32_t place = placeNumbers.number(texts[0], added);
-            if (added) {
+            bool isNew = false;
+            const std::uint32_t place = placeNumbers.number(texts[0], isNew);
+            if (isNew) {
                 newWeights.clear();
                 appendColumnWeights(texts[0], newWeights);
                 placeWeights.append(newWeights);
@@ -349,10 +457,22 @@ struct ResultIndexBuilder::Kept {
         std::vector<std::string_view> weights(count);
         for (std::uint32_t p = 0; p < count; ++p)
             weights[p] = placeWeights.at(p);
+        // Sorted by the first eight weights as a number first: most places
+        // differ in them.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> byWeights(count);
+        for (std::uint32_t p = 0; p < count; ++p) {
+            std::uint64_t first = 0;
+            for (std::size_t k = 0; k < 8; ++k)
+                first = first << 8 | (k < weights[p].size() ? static_cast<unsigned char>(weights[p][k]) : 0u);
+            byWeights[p] = {first, p};
+        }
+        std::sort(byWeights.begin(), byWeights.end(), [&](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : weights[a.second] < weights[b.second];
+        });
         std::vector<std::uint32_t> sorted(count);
-        std::iota(sorted.begin(), sorted.end(), 0u);
-        std::sort(sorted.begin(), sorted.end(),
-                  [&](std::uint32_t a, std::uint32_t b) { return weights[a] < weights[b]; });
+        for (std::uint32_t i = 0; i < count; ++i)
+            sorted[i] = byWeights[i].second;
+        byWeights = {};
         const auto begins = [&](std::uint32_t longer, std::uint32_t shorter) {
             return weights[longer].starts_with(weights[shorter]);
         };
@@ -412,54 +532,60 @@ RecordPlace RecordPlaces::operator[](std::size_t i) const
     return {high << 32 | offsets_[i], fingerprints_[i]};
 }
 
-ResultIndexBuilder::ResultIndexBuilder(ListOrder order) : order_(order), kept_(std::make_unique<Kept>())
+ResultIndexBuilder::ResultIndexBuilder(ListOrder order) : order_(order), kept_(std::make_unique<Kept>(order))
 {
 }
 
 ResultIndexBuilder::~ResultIndexBuilder() = default;
 
-bool ResultIndexBuilder::add(const RecordView& record, const RecordPlace& place)
+bool ResultIndexBuilder::add(const RecordView& record, std::uint64_t offset)
 {
-    const std::size_t index = kept_->places.size();
-    if (index == std::numeric_limits<std::uint32_t>::max() || !kept_->places.push_back(place))
+    Kept& kept = *kept_;
+    if (kept.added == std::numeric_limits<std::uint32_t>::max() || (kept.added > 0 && offset < kept.lastOffset))
         return false;
-    if (order_ == ListOrder::German) {
-        const ListValues values = listValues(record);
-        kept_->filling.add({values[0].substr(0, listColumns[0].cut), values[1].substr(0, listColumns[1].cut),
-                            values[2].substr(0, listColumns[2].cut)});
-        if (kept_->filling.size() == Batch::records)
-            kept_->handOver();
-    }
+    kept.add(record, offset);
     return true;
+}
+
+void ResultIndexBuilder::addLines(std::string& lines)
+{
+    kept_->addLines(lines);
 }
 
 namespace {
 
-// A stable sort of `rows` (records' file indexes, in file order) by a key
-// of each below `keys`: counting the keys, then placing each row.
-template <typename KeyOf>
-void countingSort(const std::vector<std::uint32_t>& rows, std::vector<std::uint32_t>& sorted, std::size_t keys,
-                  KeyOf keyOf)
+// A stable sort by counting: the items `itemAt(0)` to `itemAt(count - 1)`,
+// the numbers below `count` in some order, placed into `sorted` by a key of
+// each below `keys`. Returns where the items of each key begin in `sorted`,
+// and its end.
+template <typename ItemAt, typename KeyOf>
+std::vector<std::uint32_t> countingSort(std::size_t count, ItemAt itemAt, std::vector<std::uint32_t>& sorted,
+                                        std::size_t keys, KeyOf keyOf)
 {
     std::vector<std::uint32_t> starts(keys + 1, 0);
-    for (const std::uint32_t row : rows)
-        ++starts[keyOf(row) + 1];
+    // Counted in the numbers' own order, which reads the keys' sources in turn.
+    for (std::size_t item = 0; item < count; ++item)
+        ++starts[keyOf(static_cast<std::uint32_t>(item)) + 1];
     for (std::size_t k = 1; k < starts.size(); ++k)
         starts[k] += starts[k - 1];
-    sorted.resize(rows.size());
-    for (const std::uint32_t row : rows)
-        sorted[starts[keyOf(row)]++] = row;
+    std::vector<std::uint32_t> begins = starts;
+    sorted.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t item = itemAt(i);
+        sorted[starts[keyOf(item)]++] = item;
+    }
+    return begins;
 }
 
 }  // namespace
 
 std::optional<ResultIndex> ResultIndexBuilder::finish(const TieBreak& tieBreak, const std::function<bool()>& keepGoing)
 {
-    const std::unique_ptr<Kept> kept = std::exchange(kept_, std::make_unique<Kept>());
+    const std::unique_ptr<Kept> kept = std::exchange(kept_, std::make_unique<Kept>(order_));
     const auto askedToStop = [&keepGoing] { return keepGoing && !keepGoing(); };
     ResultIndex index;
+    kept->endNumbering();
     if (order_ == ListOrder::German) {
-        kept->endNumbering();
         if (askedToStop())
             return std::nullopt;
         kept->placeNumbers.stopFinding();
@@ -471,48 +597,56 @@ std::optional<ResultIndex> ResultIndexBuilder::finish(const TieBreak& tieBreak, 
 
         // By the rank within the class, then by the class: each stably, so
         // lines equal by both keep their file order.
-        std::vector<std::uint32_t> rows(records);
-        std::iota(rows.begin(), rows.end(), 0u);
-        const std::size_t ranks = kept->pairNumbers.size();
-        countingSort(rows, index.order, ranks, [&](std::uint32_t row) { return kept->rankInClass(lines[row]); });
-        countingSort(index.order, rows, kept->kinds.size(),
-                     [&](std::uint32_t row) { return kept->classOf[placeOf(lines[row])]; });
-        index.order = std::move(rows);
+        std::vector<std::uint32_t>& order = index.order;
+        order.resize(records);
+        for (std::size_t row = 0; row < records; ++row)
+            order[row] = kept->rankInClass(lines[row]);
+        std::vector<std::uint32_t> byRank;
+        countingSort(
+            records, [](std::size_t row) { return static_cast<std::uint32_t>(row); }, byRank, kept->pairNumbers.size(),
+            [&order](std::uint32_t row) { return order[row]; });
+        const std::vector<std::uint32_t> classBegins = countingSort(
+            records, [&byRank](std::size_t i) { return byRank[i]; }, order, kept->kinds.size(),
+            [&](std::uint32_t row) { return kept->classOf[placeOf(lines[row])]; });
+        byRank = {};
 
-        // Rows of one class and rank whose lines differ are ordered by the
-        // whole lines, where the class does not decide it alone.
+        // In classes of more than one place, rows of one rank whose lines
+        // differ are ordered by the whole lines.
         std::vector<std::string> texts;
         std::vector<std::uint32_t> run;
         std::size_t sortedRuns = 0;
-        std::vector<std::uint32_t>& order = index.order;
-        for (std::size_t from = 0; from < order.size();) {
-            const std::uint64_t first = lines[order[from]];
-            const std::uint32_t theClass = kept->classOf[placeOf(first)];
-            const std::uint32_t rank = kept->rankInClass(first);
-            bool differ = false;
-            std::size_t to = from + 1;
-            for (; to < order.size(); ++to) {
-                const std::uint64_t line = lines[order[to]];
-                if (kept->classOf[placeOf(line)] != theClass || kept->rankInClass(line) != rank)
-                    break;
-                differ = differ || line != first;
+        for (std::size_t theClass = 0; theClass < kept->kinds.size(); ++theClass) {
+            if (kept->kinds[theClass] == ClassKind::OnePlace)
+                continue;
+            const std::size_t end = classBegins[theClass + 1];
+            for (std::size_t from = classBegins[theClass]; from < end;) {
+                const std::uint64_t first = lines[order[from]];
+                const std::uint32_t rank = kept->rankInClass(first);
+                bool differ = false;
+                std::size_t to = from + 1;
+                for (; to < end; ++to) {
+                    const std::uint64_t line = lines[order[to]];
+                    if (kept->rankInClass(line) != rank)
+                        break;
+                    differ = differ || line != first;
+                }
+                if (differ) {
+                    if (++sortedRuns % 64 == 0 && askedToStop())
+                        return std::nullopt;
+                    run.assign(order.begin() + std::ptrdiff_t(from), order.begin() + std::ptrdiff_t(to));
+                    texts.resize(run.size());
+                    for (std::size_t k = 0; k < run.size(); ++k)
+                        formatListText(kept->values(lines[run[k]]), texts[k]);
+                    std::vector<std::uint32_t> byText(run.size());
+                    std::iota(byText.begin(), byText.end(), 0u);
+                    std::stable_sort(byText.begin(), byText.end(), [&](std::uint32_t a, std::uint32_t b) {
+                        return compareGerman(texts[a], texts[b], tieBreak) < 0;
+                    });
+                    for (std::size_t k = 0; k < run.size(); ++k)
+                        order[from + k] = run[byText[k]];
+                }
+                from = to;
             }
-            if (differ && kept->kinds[theClass] != ClassKind::OnePlace) {
-                if (++sortedRuns % 64 == 0 && askedToStop())
-                    return std::nullopt;
-                run.assign(order.begin() + std::ptrdiff_t(from), order.begin() + std::ptrdiff_t(to));
-                texts.resize(run.size());
-                for (std::size_t k = 0; k < run.size(); ++k)
-                    formatListText(kept->values(lines[run[k]]), texts[k]);
-                std::vector<std::uint32_t> byText(run.size());
-                std::iota(byText.begin(), byText.end(), 0u);
-                std::stable_sort(byText.begin(), byText.end(), [&](std::uint32_t a, std::uint32_t b) {
-                    return compareGerman(texts[a], texts[b], tieBreak) < 0;
-                });
-                for (std::size_t k = 0; k < run.size(); ++k)
-                    order[from + k] = run[byText[k]];
-            }
-            from = to;
         }
         if (askedToStop())
             return std::nullopt;

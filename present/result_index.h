@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace ortelan {
@@ -79,12 +80,18 @@ public:
     ResultIndexBuilder(const ResultIndexBuilder&) = delete;
     ResultIndexBuilder& operator=(const ResultIndexBuilder&) = delete;
 
-    // Takes the next record of the file, written at `place`. False when the
-    // list can take no more (more than 4 billion lines), or the place lies
-    // before the last one.
-    bool add(const RecordView& record, const RecordPlace& place);
+    // Takes the next record of the file, its line written at `offset`. False
+    // when the list can take no more (more than 4 billion lines), or the
+    // offset lies before the last one.
+    bool add(const RecordView& record, std::uint64_t offset);
+
+    // Takes the lines of the records added since the last call, whole, as
+    // they were written (see LinesWritten); the records' places are made from
+    // them. Leaves an empty string in `lines` for the writer to write on into.
+    void addLines(std::string& lines);
 
     // Sorts the lines and hands over the index; the builder is empty then.
+    // Every record's line must have been added.
     // In German order `keepGoing` is asked before the sort, now and then
     // during it and once it is done, on the calling thread; nothing when it
     // answered false, and it is asked no more then.

@@ -1,6 +1,7 @@
 #include "register/register_writer.h"
 
 #include <cstring>
+#include <utility>
 
 namespace ortelan {
 
@@ -60,29 +61,34 @@ void RegisterWriter::createInMemory(std::string& target)
     memory_ = &target;
 }
 
-bool RegisterWriter::writeRecord(const RecordView& record, RecordPlace& written)
+bool RegisterWriter::writeRecord(const RecordView& record, std::uint64_t& offset)
 {
-    return append(record, &written);
+    offset = size_;
+    return append(record);
 }
 
 bool RegisterWriter::writeRecord(const RecordView& record)
 {
-    return append(record, nullptr);
+    return append(record);
 }
 
-bool RegisterWriter::append(const RecordView& record, RecordPlace* written)
+void RegisterWriter::setLinesWritten(LinesWritten linesWritten)
+{
+    linesWritten_ = std::move(linesWritten);
+}
+
+bool RegisterWriter::append(const RecordView& record)
 {
     if (failed_ || (!file_.isOpen() && !memory_))
         return false;
+    // Written out before the next line, so that a block holds only the lines
+    // of records already told of.
+    if (buffer_.size() >= flushThreshold && !flushBuffer())
+        return false;
     const std::size_t before = buffer_.size();
     appendRecordLine(buffer_, record);
-    const std::string_view line = std::string_view(buffer_).substr(before);
-    if (written)
-        *written = {size_, lineFingerprint(line)};
-    size_ += line.size();
-    if (buffer_.size() >= flushThreshold)
-        flushBuffer();
-    return !failed_;
+    size_ += buffer_.size() - before;
+    return true;
 }
 
 bool RegisterWriter::flushBuffer()
@@ -92,8 +98,12 @@ bool RegisterWriter::flushBuffer()
             memory_->append(buffer_);
         else if (!file_.write(buffer_))
             failed_ = true;
+        if (!failed_ && linesWritten_)
+            linesWritten_(buffer_);
     }
     buffer_.clear();
+    // Room for a block and the line that ends it, taken once.
+    buffer_.reserve(flushThreshold + flushThreshold / 4);
     return !failed_;
 }
 
@@ -105,6 +115,7 @@ Outcome RegisterWriter::close()
         outcome = file_.commit(AtomicFile::Commit::Replace, AtomicFile::Sync::Cached);
     memory_ = nullptr;
     failed_ = false;
+    linesWritten_ = {};
     return outcome;
 }
 
@@ -115,6 +126,7 @@ void RegisterWriter::discard()
     buffer_.clear();
     size_ = 0;
     failed_ = false;
+    linesWritten_ = {};
 }
 
 }  // namespace ortelan

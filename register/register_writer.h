@@ -5,11 +5,19 @@
 #include "register/parish_record.h"
 #include "register/record_view.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace ortelan {
+
+// Told of each block of whole lines once the writer has written it, in file
+// order: the lines of the records written since the block before, and none
+// of a record not yet written. It may take the bytes by swapping `lines` with
+// another string, which the writer empties and writes on into.
+using LinesWritten = std::function<void(std::string& lines)>;
 
 // Writes parish records in the register format, one record per line: the 13
 // fields in double quotes, separated by commas, the line ended by CR LF. A
@@ -39,9 +47,12 @@ public:
 
     // Appends one record as one line. Returns false once writing has failed.
     bool writeRecord(const RecordView& record);
-    // The same, and tells where the record's line begins in the file and
-    // the record's fingerprint.
-    bool writeRecord(const RecordView& record, RecordPlace& written);
+    // The same, and tells where the record's line begins in the file.
+    bool writeRecord(const RecordView& record, std::uint64_t& offset);
+
+    // Hands every block written from now until close() or discard() to
+    // `linesWritten` as well; the last one in close().
+    void setLinesWritten(LinesWritten linesWritten);
 
     // Writes out what is buffered, closes the new file and puts it in place
     // under the file's name. Reports the first failure met since create();
@@ -52,12 +63,13 @@ public:
     void discard();
 
 private:
-    bool append(const RecordView& record, RecordPlace* written);
+    bool append(const RecordView& record);
     bool flushBuffer();
 
     AtomicFile file_;
     std::string* memory_ = nullptr;
     std::string buffer_;
+    LinesWritten linesWritten_;
     std::uint64_t size_ = 0;  // of everything written since create(), buffered or not
     bool failed_ = false;
 };

@@ -38,14 +38,14 @@ Outcome openDatabaseForSearch(RegisterReader& reader, const SearchFiles& files, 
     return Outcome::success();
 }
 
-RecordWrite writeResultRecord(RegisterWriter& writer, const RecordView& record, const RecordWritten& written)
+RecordWrite writeResultRecord(RegisterWriter& writer, const RecordView& record, const ResultWritten& written)
 {
-    if (!written)
+    if (!written.record)
         return writer.writeRecord(record) ? RecordWrite::Written : RecordWrite::WriteFailed;
-    RecordPlace place;
-    if (!writer.writeRecord(record, place))
+    std::uint64_t offset = 0;
+    if (!writer.writeRecord(record, offset))
         return RecordWrite::WriteFailed;
-    return written(record, place) ? RecordWrite::Written : RecordWrite::ListFull;
+    return written.record(record, offset) ? RecordWrite::Written : RecordWrite::ListFull;
 }
 
 Outcome listFull(const std::filesystem::path& folder)
@@ -54,7 +54,7 @@ Outcome listFull(const std::filesystem::path& folder)
 }
 
 SearchRun runSearch(const SearchQuery& query, const SearchFiles& files, const SearchProgress& progress,
-                    const RecordWritten& written)
+                    const ResultWritten& written)
 {
     const std::filesystem::path& folder = files.folder;
     RegisterReader reader;
@@ -66,6 +66,7 @@ SearchRun runSearch(const SearchQuery& query, const SearchFiles& files, const Se
         discardResult(folder);
         return {created, 0};
     }
+    writer.setLinesWritten(written.lines);
 
     const RecordMatcher matcher(query);
     RecordView record;

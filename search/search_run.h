@@ -3,6 +3,7 @@
 #include "register/outcome.h"
 #include "register/register_files.h"
 #include "register/record_view.h"
+#include "register/register_writer.h"
 #include "search/search_query.h"
 
 #include <cstddef>
@@ -26,15 +27,19 @@ struct SearchRun {
 // cancel the search. Called from the thread that runs the search.
 using SearchProgress = std::function<bool(std::uint64_t bytesRead, std::uint64_t totalBytes)>;
 
-// Told of each record as it is written to the result file, with where its
-// line begins there and its fingerprint, in file order, so that the list is
-// made in the same pass. Answers false when it can take no more; the run
-// then fails as if the file could not be written. The views are valid only
-// during the call. Called from the thread that runs the search.
-using RecordWritten = std::function<bool(const RecordView& record, const RecordPlace& place)>;
+// Told of what a run writes to the result file, in file order, so that the
+// list is made in the same pass. Called from the thread that runs the search.
+struct ResultWritten {
+    // Each record as it is written, with where its line begins in the file.
+    // Answers false when it can take no more; the run then fails as if the
+    // file could not be written. The view is valid only during the call.
+    std::function<bool(const RecordView& record, std::uint64_t offset)> record;
+    // The lines of the records told of since the last call, once they are in
+    // the file (see LinesWritten); the last ones when the file is closed.
+    LinesWritten lines;
+};
 
 class RegisterReader;
-class RegisterWriter;
 
 // Makes `reader` ask `progress` before each block it reads of `database`,
 // with the database's size in bytes as the total (0 when it is unknown);
@@ -56,15 +61,15 @@ Outcome openDatabaseForSearch(RegisterReader& reader, const SearchFiles& files, 
 // of its name points at). `progress`, if given, is asked before each block of
 // the database is read; when it cancels, nothing of the run is left, the
 // earlier result file is deleted and the run is marked cancelled. `written`,
-// if given, is told of every record written.
+// if given, is told of every record written and of its line.
 SearchRun runSearch(const SearchQuery& query, const SearchFiles& files = {}, const SearchProgress& progress = {},
-                    const RecordWritten& written = {});
+                    const ResultWritten& written = {});
 
 // How writing one record of a run went.
 enum class RecordWrite { Written, WriteFailed, ListFull };
 
 // Writes one record of a run with `writer` and tells `written` of it.
-RecordWrite writeResultRecord(RegisterWriter& writer, const RecordView& record, const RecordWritten& written);
+RecordWrite writeResultRecord(RegisterWriter& writer, const RecordView& record, const ResultWritten& written);
 
 // The failure of a run whose list could take no more lines.
 Outcome listFull(const std::filesystem::path& folder);

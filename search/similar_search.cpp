@@ -401,7 +401,7 @@ int SimilarMatcher::changes(std::string_view place, std::string_view state) cons
 }
 
 SearchRun runSimilarSearch(const SearchQuery& query, const SearchFiles& files, const SearchProgress& progress,
-                           const RecordWritten& written)
+                           const ResultWritten& written)
 {
     const std::filesystem::path& folder = files.folder;
     RegisterReader reader;
@@ -438,6 +438,7 @@ SearchRun runSimilarSearch(const SearchQuery& query, const SearchFiles& files, c
         discardResult(folder);
         return {created, 0};
     }
+    writer.setLinesWritten(written.lines);
     const std::vector<Found>& found = ranking.sorted();
     for (const Found& place : found) {
         const RecordWrite write = writeResultRecord(writer, place.record, written);

@@ -98,6 +98,6 @@ private:
 // as by runSearch: the result file is put in place only when complete, and a
 // failed or cancelled run leaves none.
 SearchRun runSimilarSearch(const SearchQuery& query, const SearchFiles& files = {}, const SearchProgress& progress = {},
-                           const RecordWritten& written = {});
+                           const ResultWritten& written = {});
 
 }  // namespace ortelan

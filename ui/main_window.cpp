@@ -316,7 +316,7 @@ void MainWindow::findSimilarPlaces(const SearchQuery& query)
 {
     // Listed in the order the tolerant search wrote them, best first.
     auto job = std::make_unique<SearchJob>(
-        [query, files = files()](const SearchProgress& progress, const RecordWritten& written) {
+        [query, files = files()](const SearchProgress& progress, const ResultWritten& written) {
             return runSimilarSearch(query, files, progress, written);
         },
         files(), ListOrder::File);

@@ -11,7 +11,7 @@ using namespace ortelan;
 
 SearchJob::SearchJob(const SearchQuery& query, const SearchFiles& files)
     : SearchJob([query, files](const SearchProgress& progress,
-                               const RecordWritten& written) { return runSearch(query, files, progress, written); },
+                               const ResultWritten& written) { return runSearch(query, files, progress, written); },
                 files, ListOrder::German)
 {
 }
@@ -32,7 +32,9 @@ void SearchJob::run()
             databaseSize_ = total;
             return keepGoing();
         },
-        [&builder](const RecordView& record, const RecordPlace& place) { return builder.add(record, place); });
+        ResultWritten{
+            [&builder](const RecordView& record, std::uint64_t offset) { return builder.add(record, offset); },
+            [&builder](std::string& lines) { builder.addLines(lines); }});
     listing_ = true;
     if (outcome_.run.cancelled) {
         outcome_.cancelled = true;

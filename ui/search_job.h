@@ -21,7 +21,7 @@ struct SearchOutcome {
 
 // A search that writes the result file in a folder, told its progress and of
 // every record it writes.
-using ResultSearch = std::function<ortelan::SearchRun(const ortelan::SearchProgress&, const ortelan::RecordWritten&)>;
+using ResultSearch = std::function<ortelan::SearchRun(const ortelan::SearchProgress&, const ortelan::ResultWritten&)>;
 
 // One search command's work: the search run, which makes the list's index as
 // it writes the result file, the list's order and, for a single line, its

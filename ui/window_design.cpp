@@ -243,6 +243,9 @@ QWidget* create(const ControlDesign& row, QWidget& window)
         // Every line has the same height in the fixed-pitch font, so the
         // view asks only for the lines it shows, however long the list.
         list->setUniformItemSizes(true);
+        // Scrolled by pixels, with steps of whole lines: scrolling by items
+        // would go through every line of the list each time its size is set.
+        list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         setBase(*list, systemWindowColour());
         return list;
     }

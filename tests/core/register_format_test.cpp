@@ -142,6 +142,45 @@ TEST(RegisterWrite, writesQuotedFieldsAndCrLf)
               "\"Marienkirchen, Markt\",\"Braunau\",\"O\xD6\",Ab\"c,\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
 }
 
+// The blocks the writer hands over are what it wrote, in whole lines, each
+// only of records already written, and the writer writes on into whatever
+// string it is given back.
+TEST(RegisterWrite, handsOverEachBlockOfWholeLinesWritten)
+{
+    std::string out;
+    std::string handedOver;
+    std::uint64_t writtenEnd = 0;  // where the line of the last record written ends
+    std::size_t blocks = 0;
+    RegisterWriter writer;
+    writer.createInMemory(out);
+    writer.setLinesWritten([&](std::string& lines) {
+        ++blocks;
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(lines.ends_with("\r\n"));
+        handedOver += lines;
+        EXPECT_LE(handedOver.size(), writtenEnd);
+        EXPECT_EQ(out, handedOver);
+        std::string taken;
+        taken.swap(lines);
+        if (blocks % 2 == 0)
+            lines = "left behind";
+    });
+    for (int i = 0; i < 3000; ++i) {
+        std::uint64_t offset = 0;
+        const ParishRecord record =
+            recordOf({"Ort " + std::to_string(i), std::string(std::size_t(i % 97), 'x'), "N\xD6"});
+        ASSERT_TRUE(writer.writeRecord(record, offset));
+        EXPECT_EQ(offset, writtenEnd);
+        std::string line;
+        appendRecordLine(line, record);
+        writtenEnd += line.size();
+    }
+    ASSERT_TRUE(writer.close().ok());
+    EXPECT_GT(blocks, 2u);
+    EXPECT_EQ(handedOver.size(), writtenEnd);
+    EXPECT_EQ(out, handedOver);
+}
+
 // Whatever the reader makes of any input, the writer's line for it reads back
 // as exactly the same record.
 TEST(RegisterWrite, everyRecordTheReaderProducesSurvivesTheRoundTrip)

@@ -6,6 +6,7 @@
 #include "present/result_file.h"
 #include "present/result_index.h"
 #include "register/register_files.h"
+#include "register/register_reader.h"
 #include "register/register_writer.h"
 #include "search/search_run.h"
 #include "test_folder.h"
@@ -25,16 +26,33 @@ using namespace ortelan;
 
 namespace {
 
-// Writes `records` as the result file in `folder` with the writer, each
-// record's reported place going to `builder`.
-void writeResult(const TestFolder& folder, const std::vector<ParishRecord>& records, ResultIndexBuilder& builder)
+// How the records reach the writer and the builder: as views of the
+// records themselves, or as the reader gives them, as views of their lines.
+enum class Views { OfRecords, OfLines };
+
+// Writes `records` as the result file in `folder` with the writer, telling
+// `builder` of each record and of the lines written.
+void writeResult(const TestFolder& folder, const std::vector<ParishRecord>& records, ResultIndexBuilder& builder,
+                 Views views = Views::OfRecords)
 {
     RegisterWriter writer;
     ASSERT_TRUE(writer.create(resultPath(folder.path())).ok());
-    for (const ParishRecord& record : records) {
-        RecordPlace place;
-        ASSERT_TRUE(writer.writeRecord(record, place));
-        ASSERT_TRUE(builder.add(record, place));
+    writer.setLinesWritten([&builder](std::string& lines) { builder.addLines(lines); });
+    const auto write = [&](const RecordView& record) {
+        std::uint64_t offset = 0;
+        return writer.writeRecord(record, offset) && builder.add(record, offset);
+    };
+    if (views == Views::OfRecords) {
+        for (const ParishRecord& record : records)
+            ASSERT_TRUE(write(record));
+    } else {
+        const std::string text = registerText(records);
+        RegisterReader reader;
+        ASSERT_TRUE(reader.openBytes(text, FileRole::Database).ok());
+        RecordView record;
+        while (reader.nextRecord(record))
+            ASSERT_TRUE(write(record));
+        ASSERT_TRUE(reader.close().ok());
     }
     ASSERT_TRUE(writer.close().ok());
 }
@@ -139,6 +157,7 @@ struct ManyLinesCase {
     const char* name;
     std::vector<ParishRecord> (*records)(std::mt19937& random);
     bool tieBreakDecides;  // else NoTieBreak
+    Views views;
 
     friend void PrintTo(const ManyLinesCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -213,7 +232,7 @@ TEST_P(ManyLines, agreeWithASortOfTheLineTexts)
                      [&](std::uint32_t a, std::uint32_t b) { return compareGerman(texts[a], texts[b], tieBreak) < 0; });
 
     ResultIndexBuilder builder(ListOrder::German);
-    writeResult(folder, records, builder);
+    writeResult(folder, records, builder, GetParam().views);
     const std::optional<ResultIndex> index = builder.finish(tieBreak);
     ASSERT_TRUE(index);
     EXPECT_EQ(index->order, expected);
@@ -221,10 +240,12 @@ TEST_P(ManyLines, agreeWithASortOfTheLineTexts)
 
 INSTANTIATE_TEST_SUITE_P(Lines, ManyLines,
                          testing::ValuesIn(std::vector<ManyLinesCase>{
-                             {"freeTexts", freeTexts, true},
-                             {"freeTextsNoTieBreak", freeTexts, false},
-                             {"fewSpellings", fewSpellings, true},
-                             {"fewSpellingsNoTieBreak", fewSpellings, false},
+                             {"freeTexts", freeTexts, true, Views::OfRecords},
+                             {"freeTextsNoTieBreak", freeTexts, false, Views::OfRecords},
+                             {"freeTextsRead", freeTexts, true, Views::OfLines},
+                             {"fewSpellings", fewSpellings, true, Views::OfRecords},
+                             {"fewSpellingsNoTieBreak", fewSpellings, false, Views::OfRecords},
+                             {"fewSpellingsRead", fewSpellings, true, Views::OfLines},
                          }),
                          [](const testing::TestParamInfo<ManyLinesCase>& info) { return info.param.name; });
 
@@ -287,14 +308,8 @@ TEST(ListOrder, anUnfinishedBuilderEndsItsWork)
     for (const std::size_t written : {std::size_t(4096), std::size_t(4097), records.size()}) {
         SCOPED_TRACE(written);
         auto builder = std::make_unique<ResultIndexBuilder>(ListOrder::German);
-        RegisterWriter writer;
-        ASSERT_TRUE(writer.create(resultPath(folder.path())).ok());
-        for (std::size_t i = 0; i < written; ++i) {
-            RecordPlace place;
-            ASSERT_TRUE(writer.writeRecord(records[i], place));
-            ASSERT_TRUE(builder->add(records[i], place));
-        }
-        ASSERT_TRUE(writer.close().ok());
+        writeResult(folder, std::vector<ParishRecord>(records.begin(), records.begin() + std::ptrdiff_t(written)),
+                    *builder);
         builder.reset();
     }
 }
@@ -311,9 +326,11 @@ TEST(ListOrder, comesFromTheSearchRunsOnePass)
     };
     folder.write(databaseFileName, registerText(database));
     ResultIndexBuilder builder(ListOrder::German);
-    const SearchRun run = runSearch(
-        {"", "", "O\xD6", MatchMode::Begins}, folder.path(), {},
-        [&builder](const RecordView& record, const RecordPlace& place) { return builder.add(record, place); });
+    const SearchRun run = runSearch({"", "", "O\xD6", MatchMode::Begins}, folder.path(), {},
+                                    ResultWritten{[&builder](const RecordView& record, std::uint64_t offset) {
+                                                      return builder.add(record, offset);
+                                                  },
+                                                  [&builder](std::string& lines) { builder.addLines(lines); }});
     ASSERT_TRUE(run.outcome.ok());
     std::optional<ResultIndex> index = builder.finish(ByteTieBreak{});
     ASSERT_TRUE(index);

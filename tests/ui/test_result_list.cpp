@@ -59,14 +59,17 @@ std::optional<ResultFile> listOf(const QTemporaryDir& dir, const std::vector<Row
     ResultIndexBuilder builder(order);
     if (!writer.create(resultPath(folder)).ok())
         return std::nullopt;
+    writer.setLinesWritten([&builder](std::string& lines) { builder.addLines(lines); });
     for (const Row& row : rows) {
         const ParishRecord record = recordOf(row);
-        RecordPlace place;
-        if (!writer.writeRecord(record, place) || !builder.add(record, place))
+        std::uint64_t offset = 0;
+        if (!writer.writeRecord(record, offset) || !builder.add(record, offset))
             return std::nullopt;
     }
+    if (!writer.close().ok())
+        return std::nullopt;
     std::optional<ResultIndex> index = builder.finish(CollatorTieBreak{});
-    if (!writer.close().ok() || !index)
+    if (!index)
         return std::nullopt;
     return ResultFile(folder, std::move(*index));
 }

@@ -59,7 +59,7 @@ void TestSearchJob::cancellingLeavesNoResultFile()
     // The user cancels at a given moment: `job` is set before run() is called.
     SearchJob* job = nullptr;
     bool resultWritten = false;
-    const auto search = [&](const SearchProgress& progress, const RecordWritten& written) {
+    const auto search = [&](const SearchProgress& progress, const ResultWritten& written) {
         SearchRun run = runSearch(
             query, folder,
             [&](std::uint64_t read, std::uint64_t total) {
