@@ -590,21 +590,39 @@ std::optional<ResultIndex> ResultIndexBuilder::finish(const TieBreak& tieBreak, 
             return std::nullopt;
         kept->placeNumbers.stopFinding();
         kept->pairNumbers.stopFinding();
-        kept->rankPairs(tieBreak);
-        kept->classifyPlaces();
+        // The places are classed on a thread of their own meanwhile: the
+        // rows are sorted first by the German rank of their pair, which
+        // orders every class of one place.
+        std::exception_ptr classFailure;
+        std::thread classing([&kept, &classFailure] {
+            try {
+                kept->classifyPlaces();
+            } catch (...) {
+                classFailure = std::current_exception();
+            }
+        });
         const Blocks<std::uint64_t>& lines = kept->lines;
         const std::size_t records = lines.size();
-
-        // By the rank within the class, then by the class: each stably, so
-        // lines equal by both keep their file order.
         std::vector<std::uint32_t>& order = index.order;
-        order.resize(records);
-        for (std::size_t row = 0; row < records; ++row)
-            order[row] = kept->rankInClass(lines[row]);
         std::vector<std::uint32_t> byRank;
-        countingSort(
-            records, [](std::size_t row) { return static_cast<std::uint32_t>(row); }, byRank, kept->pairNumbers.size(),
-            [&order](std::uint32_t row) { return order[row]; });
+        try {
+            kept->rankPairs(tieBreak);
+            order.resize(records);
+            for (std::size_t row = 0; row < records; ++row)
+                order[row] = kept->germanRanks[pairOf(lines[row])];
+            countingSort(
+                records, [](std::size_t row) { return static_cast<std::uint32_t>(row); }, byRank,
+                kept->pairNumbers.size(), [&order](std::uint32_t row) { return order[row]; });
+        } catch (...) {
+            classing.join();
+            throw;
+        }
+        classing.join();
+        if (classFailure)
+            std::rethrow_exception(classFailure);
+
+        // Then stably by the class, so that lines equal by both keep their
+        // file order.
         const std::vector<std::uint32_t> classBegins = countingSort(
             records, [&byRank](std::size_t i) { return byRank[i]; }, order, kept->kinds.size(),
             [&](std::uint32_t row) { return kept->classOf[placeOf(lines[row])]; });
@@ -618,7 +636,14 @@ std::optional<ResultIndex> ResultIndexBuilder::finish(const TieBreak& tieBreak, 
         for (std::size_t theClass = 0; theClass < kept->kinds.size(); ++theClass) {
             if (kept->kinds[theClass] == ClassKind::OnePlace)
                 continue;
+            // By the rank within the class, in file order.
             const std::size_t end = classBegins[theClass + 1];
+            std::sort(order.begin() + std::ptrdiff_t(classBegins[theClass]), order.begin() + std::ptrdiff_t(end),
+                      [&](std::uint32_t a, std::uint32_t b) {
+                          const std::uint32_t rankA = kept->rankInClass(lines[a]);
+                          const std::uint32_t rankB = kept->rankInClass(lines[b]);
+                          return rankA != rankB ? rankA < rankB : a < b;
+                      });
             for (std::size_t from = classBegins[theClass]; from < end;) {
                 const std::uint64_t first = lines[order[from]];
                 const std::uint32_t rank = kept->rankInClass(first);

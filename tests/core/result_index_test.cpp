@@ -249,6 +249,22 @@ INSTANTIATE_TEST_SUITE_P(Lines, ManyLines,
                          }),
                          [](const testing::TestParamInfo<ManyLinesCase>& info) { return info.param.name; });
 
+// "ss" and "ß" weigh alike, but the column of "ß" has one space more: a
+// district that begins with a space and a state with one more make the two
+// whole lines weigh alike although their districts and states do not. With
+// nothing to break the tie, the lines keep their turn in the file.
+TEST(ListOrder, linesOfEqualWeightsKeepTheirTurnWhateverTheirParts)
+{
+    TestFolder folder;
+    const std::vector<ParishRecord> records{recordOf({"\xDF", "X", "O\xD6"}), recordOf({"ss", " X", " O\xD6"})};
+    ASSERT_EQ(compareGerman(formatListLine(records[0]).text, formatListLine(records[1]).text, NoTieBreak{}), 0);
+    ResultIndexBuilder builder(ListOrder::German);
+    writeResult(folder, records, builder);
+    const std::optional<ResultIndex> index = builder.finish(NoTieBreak{});
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->order, (std::vector<std::uint32_t>{0, 1}));
+}
+
 TEST(ListOrder, fileOrderKeepsTheFileAndAStoppedSortGivesNothing)
 {
     TestFolder folder;
