@@ -189,8 +189,8 @@ struct ResultIndexBuilder::Kept {
     static constexpr std::size_t firstThreadRecords = 4096;  // fewer make no thread
     // The thread is woken for this many batches, not for each: waking it
     // costs the search more than a batch does.
-    static constexpr std::size_t wakeFor = 3;
-    static constexpr std::size_t mostQueued = 4;
+    static constexpr std::size_t wakeFor = 2;
+    static constexpr std::size_t mostQueued = 3;
 
     ~Kept() { stopNumbering(); }
 
@@ -454,27 +454,26 @@ struct ResultIndexBuilder::Kept {
     void classifyPlaces()
     {
         const std::size_t count = placeNumbers.size();
-        std::vector<std::string_view> weights(count);
-        for (std::uint32_t p = 0; p < count; ++p)
-            weights[p] = placeWeights.at(p);
+        const auto weights = [this](std::uint32_t place) { return placeWeights.at(place); };
         // Sorted by the first eight weights as a number first: most places
         // differ in them.
         std::vector<std::pair<std::uint64_t, std::uint32_t>> byWeights(count);
         for (std::uint32_t p = 0; p < count; ++p) {
+            const std::string_view own = weights(p);
             std::uint64_t first = 0;
             for (std::size_t k = 0; k < 8; ++k)
-                first = first << 8 | (k < weights[p].size() ? static_cast<unsigned char>(weights[p][k]) : 0u);
+                first = first << 8 | (k < own.size() ? static_cast<unsigned char>(own[k]) : 0u);
             byWeights[p] = {first, p};
         }
         std::sort(byWeights.begin(), byWeights.end(), [&](const auto& a, const auto& b) {
-            return a.first != b.first ? a.first < b.first : weights[a.second] < weights[b.second];
+            return a.first != b.first ? a.first < b.first : weights(a.second) < weights(b.second);
         });
         std::vector<std::uint32_t> sorted(count);
         for (std::uint32_t i = 0; i < count; ++i)
             sorted[i] = byWeights[i].second;
         byWeights = {};
         const auto begins = [&](std::uint32_t longer, std::uint32_t shorter) {
-            return weights[longer].starts_with(weights[shorter]);
+            return weights(longer).starts_with(weights(shorter));
         };
         classOf.assign(count, 0);
         kinds.clear();
@@ -485,7 +484,7 @@ struct ResultIndexBuilder::Kept {
                 kinds.push_back(ClassKind::OnePlace);
             } else {
                 ClassKind& kind = kinds.back();
-                if (weights[place] == weights[sorted[i - 1]] && kind != ClassKind::Entangled)
+                if (weights(place) == weights(sorted[i - 1]) && kind != ClassKind::Entangled)
                     kind = ClassKind::EqualWeights;
                 else
                     kind = ClassKind::Entangled;
@@ -493,7 +492,7 @@ struct ResultIndexBuilder::Kept {
             classOf[place] = static_cast<std::uint32_t>(kinds.size() - 1);
             // Places whose weights go on from this place's belong with it.
             std::size_t next = std::max(i + 1, reach);
-            while (next < count && begins(sorted[next], place) && weights[sorted[next]] != weights[place])
+            while (next < count && begins(sorted[next], place) && weights(sorted[next]) != weights(place))
                 ++next;
             reach = std::max(reach, next);
         }

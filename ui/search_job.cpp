@@ -7,7 +7,24 @@
 #include <optional>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 using namespace ortelan;
+
+namespace {
+
+// Gives the memory the list's making took and gave up back to the system,
+// before the window lays out the list: the C library keeps it otherwise.
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
 
 SearchJob::SearchJob(const SearchQuery& query, const SearchFiles& files)
     : SearchJob([query, files](const SearchProgress& progress,
@@ -50,6 +67,7 @@ void SearchJob::run()
         return;
     }
     outcome_.list = ResultFile(files_.folder, std::move(*index));
+    releaseFreedMemory();
     if (outcome_.list.rows() == 1)
         outcome_.first = readFirstResult(files_.folder);
 }
