@@ -513,16 +513,12 @@ struct ResultIndexBuilder::Kept {
     }
 };
 
-bool RecordPlaces::push_back(const RecordPlace& place)
+void RecordPlaces::push_back(const RecordPlace& place)
 {
-    if (place.offset < last_)
-        return false;
     while ((place.offset >> 32) > wraps_.size())
         wraps_.push_back(size());
-    last_ = place.offset;
     offsets_.push_back(static_cast<std::uint32_t>(place.offset));
     fingerprints_.push_back(place.fingerprint);
-    return true;
 }
 
 RecordPlace RecordPlaces::operator[](std::size_t i) const
@@ -531,7 +527,7 @@ RecordPlace RecordPlaces::operator[](std::size_t i) const
     return {high << 32 | offsets_[i], fingerprints_[i]};
 }
 
-ResultIndexBuilder::ResultIndexBuilder(ListOrder order) : order_(order), kept_(std::make_unique<Kept>(order))
+ResultIndexBuilder::ResultIndexBuilder(ListOrder order) : kept_(std::make_unique<Kept>(order))
 {
 }
 
@@ -580,11 +576,11 @@ std::vector<std::uint32_t> countingSort(std::size_t count, ItemAt itemAt, std::v
 
 std::optional<ResultIndex> ResultIndexBuilder::finish(const TieBreak& tieBreak, const std::function<bool()>& keepGoing)
 {
-    const std::unique_ptr<Kept> kept = std::exchange(kept_, std::make_unique<Kept>(order_));
+    const std::unique_ptr<Kept> kept = std::exchange(kept_, std::make_unique<Kept>(kept_->order));
     const auto askedToStop = [&keepGoing] { return keepGoing && !keepGoing(); };
     ResultIndex index;
     kept->endNumbering();
-    if (order_ == ListOrder::German) {
+    if (kept->order == ListOrder::German) {
         if (askedToStop())
             return std::nullopt;
         kept->placeNumbers.stopFinding();

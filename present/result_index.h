@@ -40,8 +40,8 @@ private:
 // the records where they pass another 4 GiB.
 class RecordPlaces {
 public:
-    // Adds the place of the next record; false when it lies before the last one.
-    bool push_back(const RecordPlace& place);
+    // Adds the place of the next record, which lies after the last one.
+    void push_back(const RecordPlace& place);
     RecordPlace operator[](std::size_t i) const;
     std::size_t size() const { return fingerprints_.size(); }
     bool empty() const { return fingerprints_.empty(); }
@@ -50,7 +50,6 @@ private:
     Blocks<std::uint32_t> offsets_;  // the low 32 bits
     Blocks<std::uint64_t> fingerprints_;
     std::vector<std::size_t> wraps_;  // the first record of each further 4 GiB
-    std::uint64_t last_ = 0;
 };
 
 // The list of a result file, made while the search writes the file: where
@@ -99,7 +98,6 @@ public:
 
 private:
     struct Kept;
-    ListOrder order_;
     std::unique_ptr<Kept> kept_;
 };
 
