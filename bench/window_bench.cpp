@@ -39,9 +39,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <cstdio>
 #include <cstdlib>
@@ -287,6 +290,49 @@ void searchAlone(benchmark::State& state)
     state.counters["hits"] = double(hits);
 }
 
+// The median of `values`.
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The two above in turns, each listing timed against a search alone run just
+// before it: on a shared machine the speed of both drifts alike, so the
+// ratio of each pair says more than the ratio of two separate benchmarks.
+// Its time is that of the listings; "listed against alone" is the median of
+// the ratios.
+void listAgainstSearchAlone(benchmark::State& state)
+{
+    const SearchQuery query{"", "", "Stmk", MatchMode::Begins};
+    Window window(oneStateFolder(), query);
+    std::vector<double> ratios;
+    std::vector<double> alone;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        const std::size_t hits = runSearch(query, oneStateFolder()).hitCount;
+        const Clock::time_point searched = Clock::now();
+        window.search();
+        const Clock::time_point listed = Clock::now();
+        if (hits != listedLines) {
+            state.SkipWithError("the search did not find every record");
+            return;
+        }
+        const std::chrono::duration<double> searchTime = searched - start;
+        const std::chrono::duration<double> listTime = listed - searched;
+        state.SetIterationTime(listTime.count());
+        ratios.push_back(listTime / searchTime);
+        alone.push_back(searchTime.count() * 1e3);
+    }
+    if (window.messages.count > 0 || window.lines() != int(listedLines)) {
+        state.SkipWithError("the search did not list every record");
+        return;
+    }
+    state.counters["listed against alone"] = median(ratios);
+    state.counters["alone ms"] = median(alone);
+}
+
 void registerAll()
 {
     benchmark::RegisterBenchmark(("window/list/records:" + std::to_string(listedLines)).c_str(), listCommand)
@@ -295,6 +341,10 @@ void registerAll()
     benchmark::RegisterBenchmark(("window/search_alone/records:" + std::to_string(listedLines)).c_str(), searchAlone)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    benchmark::RegisterBenchmark(("window/list_against_search_alone/records:" + std::to_string(listedLines)).c_str(),
+                                 listAgainstSearchAlone)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
 
     // The demonstration database: all of Niederösterreich (573 places), and
     // a query with a single match, which also shows its record at once.

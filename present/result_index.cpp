@@ -63,58 +63,156 @@ private:
     std::vector<std::size_t> ends_;
 };
 
-// Numbers each text as it is first met. Never asked for more numbers than
-// there are records, so every number fits 32 bits.
+// Reads short texts a word at a time, the last word overlapping the ones
+// before: quick for the few bytes of a column.
+class ShortText {
+public:
+    explicit ShortText(std::string_view text) : text_(text) { }
+
+    // A hash of the text, going on from `seed`.
+    std::uint64_t hash(std::uint64_t seed) const
+    {
+        const std::size_t size = text_.size();
+        std::uint64_t hash = (seed ^ size) * prime;
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8)
+            hash = (hash ^ word(i)) * prime;
+        if (i < size)
+            hash = (hash ^ tail()) * prime;
+        return hash ^ (hash >> 29);
+    }
+
+    // Whether `other`, of the same size, holds the same bytes.
+    bool sameBytes(const char* other) const
+    {
+        const std::size_t size = text_.size();
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            if (word(i) != ShortText(std::string_view(other, size)).word(i))
+                return false;
+        }
+        return i == size || tail() == ShortText(std::string_view(other, size)).tail();
+    }
+
+private:
+    static constexpr std::uint64_t prime = 0x9E3779B97F4A7C15ull;
+
+    std::uint64_t word(std::size_t at) const
+    {
+        std::uint64_t value;
+        std::memcpy(&value, text_.data() + at, 8);
+        return value;
+    }
+    // The bytes after the last whole word, in one number: the last eight
+    // bytes, or for a shorter text its first and last four, or its first,
+    // middle and last byte.
+    std::uint64_t tail() const
+    {
+        const std::size_t size = text_.size();
+        if (size >= 8)
+            return word(size - 8);
+        if (size >= 4) {
+            std::uint32_t first;
+            std::uint32_t last;
+            std::memcpy(&first, text_.data(), 4);
+            std::memcpy(&last, text_.data() + size - 4, 4);
+            return std::uint64_t(first) << 32 | last;
+        }
+        const auto byte = [this](std::size_t at) { return std::uint64_t(static_cast<unsigned char>(text_[at])); };
+        return byte(0) << 16 | byte(size / 2) << 8 | byte(size - 1);
+    }
+
+    std::string_view text_;
+};
+
+// Numbers each text of two parts as it is first met; the first part is
+// shorter than 256 bytes. Never asked for more numbers than there are
+// records, so every number fits 32 bits.
 class TextNumbers {
 public:
-    // The number of `text`; `added` tells whether it is a new one.
-    std::uint32_t number(std::string_view text, bool& added)
+    // The number of the text of `head` and `tail`; `added` tells whether it
+    // is a new one.
+    std::uint32_t number(std::string_view head, std::string_view tail, bool& added)
     {
-        const auto hash = static_cast<std::uint32_t>(lineFingerprint(text));
+        added = false;
+        if (last_ < texts_.size() && is(last_, head, tail))
+            return last_;
+        const std::uint64_t hash = ShortText(tail).hash(ShortText(head).hash(0));
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
         if (slots_.empty())
             slots_.assign(1024, 0);
-        std::size_t mask = slots_.size() - 1;
+        const std::size_t mask = slots_.size() - 1;
         std::size_t slot = hash & mask;
         for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
-            const std::uint32_t candidate = slots_[slot] - 1;
-            if (hashes_[candidate] == hash && texts_.at(candidate) == text) {
-                added = false;
-                return candidate;
+            const std::uint64_t taken = slots_[slot];
+            const auto number = static_cast<std::uint32_t>(taken) - 1;
+            if (static_cast<std::uint32_t>(taken >> 32) == tag && is(number, head, tail)) {
+                last_ = number;
+                return number;
             }
         }
         added = true;
         const auto number = static_cast<std::uint32_t>(texts_.size());
-        texts_.append(text);
-        hashes_.push_back(hash);
-        slots_[slot] = number + 1;
-        if (texts_.size() * 2 > slots_.size()) {
-            std::vector<std::uint32_t> grown(slots_.size() * 2, 0);
-            mask = grown.size() - 1;
-            for (std::uint32_t n = 0; n < hashes_.size(); ++n) {
-                std::size_t free = hashes_[n] & mask;
-                while (grown[free] != 0)
-                    free = (free + 1) & mask;
-                grown[free] = n + 1;
-            }
-            slots_ = std::move(grown);
-        }
+        texts_.push_back({bytes_.size(), static_cast<std::uint32_t>(head.size() + tail.size()),
+                          static_cast<std::uint8_t>(head.size())});
+        bytes_.append(head);
+        bytes_.append(tail);
+        slots_[slot] = std::uint64_t(tag) << 32 | (number + 1);
+        last_ = number;
+        if (texts_.size() * 2 > slots_.size())
+            grow();
         return number;
     }
 
-    std::string_view at(std::uint32_t number) const { return texts_.at(number); }
+    // The two parts of the text numbered `number`.
+    std::pair<std::string_view, std::string_view> at(std::uint32_t number) const
+    {
+        const Text& text = texts_[number];
+        const std::string_view bytes = std::string_view(bytes_).substr(text.start, text.size);
+        return {bytes.substr(0, text.head), bytes.substr(text.head)};
+    }
     std::size_t size() const { return texts_.size(); }
 
     // Forgets where the texts are found; they stay readable.
-    void stopFinding()
-    {
-        slots_ = {};
-        hashes_ = {};
-    }
+    void stopFinding() { slots_ = {}; }
 
 private:
-    Texts texts_;
-    std::vector<std::uint32_t> hashes_;
-    std::vector<std::uint32_t> slots_;  // a number and one more, 0 where free
+    struct Text {
+        std::size_t start;  // in `bytes_`
+        std::uint32_t size;
+        std::uint8_t head;  // the size of the first part
+    };
+
+    bool is(std::uint32_t number, std::string_view head, std::string_view tail) const
+    {
+        const Text& text = texts_[number];
+        const char* bytes = bytes_.data() + text.start;
+        return text.head == head.size() && text.size == head.size() + tail.size() && ShortText(head).sameBytes(bytes)
+               && ShortText(tail).sameBytes(bytes + head.size());
+    }
+
+    void grow()
+    {
+        std::vector<std::uint64_t> grown(slots_.size() * 2, 0);
+        const std::size_t mask = grown.size() - 1;
+        for (const std::uint64_t taken : slots_) {
+            if (taken == 0)
+                continue;
+            const auto [head, tail] = at(static_cast<std::uint32_t>(taken) - 1);
+            std::size_t free = ShortText(tail).hash(ShortText(head).hash(0)) & mask;
+            while (grown[free] != 0)
+                free = (free + 1) & mask;
+            grown[free] = taken;
+        }
+        slots_ = std::move(grown);
+    }
+
+    std::string bytes_;
+    std::vector<Text> texts_;
+    std::vector<std::uint64_t> slots_;  // a text's tag (its hash's high half) and its number and one more; 0 where free
+    // The text found last, met again most often: real databases list the
+    // parishes of a district one after another.
+    std::uint32_t last_ = std::numeric_limits<std::uint32_t>::max();
 };
 
 // A place's number in the high half, its pair of district and state in the low.
@@ -169,9 +267,10 @@ struct ResultIndexBuilder::Kept {
     const ListOrder order;
     RecordPlaces places;
     Blocks<std::uint64_t> lines;  // of each record, its place and pair numbers
-    TextNumbers placeNumbers;
-    Texts placeWeights;      // of each place's column, by the place's number
-    std::string newWeights;  // of the place being numbered
+    TextNumbers placeNumbers;     // the place as the first part, nothing as the second
+    TextNumbers pairNumbers;      // the district as the first part, the state as the second
+    Texts placeWeights;           // of each place's column, by the place's number
+    std::string newWeights;       // of the place being numbered
 
     std::uint64_t added = 0;  // records taken
     std::uint64_t lastOffset = 0;
@@ -190,37 +289,44 @@ struct ResultIndexBuilder::Kept {
     // The thread is woken for this many batches, not for each: waking it
     // costs the search more than a batch does.
     static constexpr std::size_t wakeFor = 2;
-    static constexpr std::size_t mostQueued = 3;
+    // Room for the thread to fall behind for a while, as it does when it
+    // shares a processor, without the search waiting for it.
+    static constexpr std::size_t mostQueued = 8;
 
     ~Kept() { stopNumbering(); }
 
     void add(const RecordView& record, std::uint64_t offset)
     {
-        Batch::Record& kept = filling.records.emplace_back();
-        kept.offset = offset;
         ++added;
         lastOffset = offset;
-        if (order != ListOrder::German)
-            return;
-        const std::string_view line = record.line();
-        const auto lineStart = reinterpret_cast<std::uintptr_t>(line.data());
-        const std::size_t lineSize = line.size() < Batch::copiedText ? line.size() : 0;
-        for (std::size_t k = 0; k < listColumns.size(); ++k) {
-            const std::string_view text = record.field(listColumns[k].field).substr(0, listColumns[k].cut);
-            const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(text.data()) - lineStart;
-            kept.size[k] = static_cast<std::uint32_t>(text.size());
-            if (from <= lineSize && text.size() <= lineSize - from) {
-                kept.at[k] = static_cast<std::uint32_t>(from);
-            } else {
-                kept.at[k] = static_cast<std::uint32_t>(filling.copied.size()) | Batch::copiedText;
-                filling.copied += text;
-            }
+        Batch::Record kept;
+        kept.offset = offset;
+        if (order == ListOrder::German) {
+            const std::string_view line = record.line();
+            const auto lineStart = reinterpret_cast<std::uintptr_t>(line.data());
+            const std::size_t lineSize = line.size() < Batch::copiedText ? line.size() : 0;
+            const auto note = [&]<std::size_t k>() {
+                const std::string_view text = record.field(listColumns[k].field).substr(0, listColumns[k].cut);
+                const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(text.data()) - lineStart;
+                kept.size[k] = static_cast<std::uint32_t>(text.size());
+                if (from <= lineSize && text.size() <= lineSize - from) {
+                    kept.at[k] = static_cast<std::uint32_t>(from);
+                } else {
+                    kept.at[k] = static_cast<std::uint32_t>(filling.copied.size()) | Batch::copiedText;
+                    filling.copied += text;
+                }
+            };
+            static_assert(listColumns.size() == 3);
+            note.template operator()<0>();
+            note.template operator()<1>();
+            note.template operator()<2>();
         }
+        filling.records.push_back(kept);
     }
 
     // Takes the block of the lines of the records added since the last one,
     // leaving an empty string in its place. The records and the block are a
-    // batch; the first ones are taken in here, the others on the thread.
+    // batch, taken in on the thread; where there is none, when finishing.
     void addLines(std::string& block)
     {
         std::string empty;
@@ -234,12 +340,10 @@ struct ResultIndexBuilder::Kept {
         empty.clear();
         filling.lines.push_back(std::move(block));
         block = std::move(empty);
-        if (numbering.joinable() || added > firstThreadRecords) {
+        // The first records wait in one batch: the thread starts only for
+        // more, and takes them all at once then.
+        if (numbering.joinable() || added > firstThreadRecords)
             handOver();
-        } else {
-            takeBatch(filling);
-            recycle(filling);
-        }
     }
 
     // Keeps the batch's room for the next ones.
@@ -373,42 +477,21 @@ struct ResultIndexBuilder::Kept {
                                : line.substr(from, record.size[k]);
             }
             bool isNew = false;
-            const std::uint32_t place = placeNumbers.number(texts[0], isNew);
+            const std::uint32_t place = placeNumbers.number(texts[0], {}, isNew);
             if (isNew) {
                 newWeights.clear();
                 appendColumnWeights(texts[0], newWeights);
                 placeWeights.append(newWeights);
             }
-            lines.push_back(std::uint64_t(place) << 32 | pairNumber(texts[1], texts[2]));
+            static_assert(listColumns[0].cut < 256 && listColumns[1].cut < 256);
+            lines.push_back(std::uint64_t(place) << 32 | pairNumbers.number(texts[1], texts[2], isNew));
         }
-    }
-
-    // The pairs, each kept as the length of its district (cut to fit a
-    // byte), the district and the state.
-    TextNumbers pairNumbers;
-    std::string pairKey;
-
-    std::uint32_t pairNumber(std::string_view district, std::string_view state)
-    {
-        static_assert(listColumns[1].cut < 256);
-        pairKey.assign(1, static_cast<char>(district.size()));
-        pairKey += district;
-        pairKey += state;
-        bool added = false;
-        return pairNumbers.number(pairKey, added);
-    }
-
-    std::pair<std::string_view, std::string_view> pair(std::uint32_t number) const
-    {
-        const std::string_view key = pairNumbers.at(number);
-        const std::size_t length = static_cast<unsigned char>(key[0]);
-        return {key.substr(1, length), key.substr(1 + length)};
     }
 
     ListValues values(std::uint64_t line) const
     {
-        const auto [district, state] = pair(pairOf(line));
-        return {placeNumbers.at(placeOf(line)), district, state};
+        const auto [district, state] = pairNumbers.at(pairOf(line));
+        return {placeNumbers.at(placeOf(line)).first, district, state};
     }
 
     // The rank of every pair by the rest of a line after its place column:
@@ -422,7 +505,7 @@ struct ResultIndexBuilder::Kept {
         const std::size_t count = pairNumbers.size();
         std::vector<std::string> rests(count);
         for (std::uint32_t i = 0; i < count; ++i) {
-            const auto [district, state] = pair(i);
+            const auto [district, state] = pairNumbers.at(i);
             formatListText(ListValues{std::string_view(), district, state}, rests[i]);
         }
         const auto rank = [&](auto compare) {

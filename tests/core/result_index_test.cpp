@@ -265,6 +265,20 @@ TEST(ListOrder, linesOfEqualWeightsKeepTheirTurnWhateverTheirParts)
     EXPECT_EQ(index->order, (std::vector<std::uint32_t>{0, 1}));
 }
 
+// A district and a state are kept together, but "Ab" and "c" are not "A"
+// and "bc": the shorter district's column has a space where the other has
+// "b", so its line comes first.
+TEST(ListOrder, aDistrictAndStateAreNotTakenForAnotherSplitOfTheirLetters)
+{
+    TestFolder folder;
+    const std::vector<ParishRecord> records{recordOf({"Ort", "Ab", "c"}), recordOf({"Ort", "A", "bc"})};
+    ResultIndexBuilder builder(ListOrder::German);
+    writeResult(folder, records, builder);
+    const std::optional<ResultIndex> index = builder.finish(ByteTieBreak{});
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->order, (std::vector<std::uint32_t>{1, 0}));
+}
+
 TEST(ListOrder, fileOrderKeepsTheFileAndAStoppedSortGivesNothing)
 {
     TestFolder folder;
