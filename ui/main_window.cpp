@@ -105,6 +105,13 @@ MainWindow::MainWindow(SearchFiles workFiles, QWidget* parent)
 
     listModel = new ResultListModel(this);
     ui.resultList->setModel(listModel);
+    // Every line of the list is as large as its last one (uniform item
+    // sizes). Given that size as its grid, the list lays out a long list
+    // without asking it of every line again.
+    connect(listModel, &QAbstractItemModel::modelReset, this, [this] {
+        const int rows = listModel->rowCount();
+        ui.resultList->setGridSize(rows > 0 ? ui.resultList->sizeHintForIndex(listModel->index(rows - 1)) : QSize());
+    });
 
     connect(ui.searchButton, &QPushButton::clicked, this, [this] { searchCommand(); });
     // Enter (Return or the keypad's Enter) starts a search in any of the

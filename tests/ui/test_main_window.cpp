@@ -57,6 +57,7 @@ private slots:
     void singleMatchFillsEveryBox_data();
     void singleMatchFillsEveryBox();
     void fillingAndEmptyingTheListPicksNothing();
+    void listLinesLieOneBelowTheOther();
     void listIsInGermanDictionaryOrder_data();
     void listIsInGermanDictionaryOrder();
     void typedTextReachesTheCoreAsWindows1252_data();
@@ -336,6 +337,28 @@ void TestMainWindow::fillingAndEmptyingTheListPicksNothing()
     QStringList boxes = valueBoxTexts(*f.window);
     boxes.removeAt(6);  // the remark box holds the instruction
     QCOMPARE(boxes, QStringList(12, QString()));
+}
+
+// Each line of the list is as high as it asks to be, directly below the one
+// before, as wide as the list, and a click on it finds it; also after a
+// second search lists other lines.
+void TestMainWindow::listLinesLieOneBelowTheOther()
+{
+    WindowFixture f;
+    auto* list = f.ui().resultList;
+    for (const char* place : {"marienki", "neukirchen"}) {
+        QVERIFY(f.search(QString::fromLatin1(place)));
+        QVERIFY(rowCount(list) >= 2);
+        for (int row = 0; row < rowCount(list); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            const QRect rect = list->visualRect(index);
+            QCOMPARE(rect.height(), list->sizeHintForIndex(index).height());
+            QCOMPARE(rect.width(), list->viewport()->width());
+            if (row > 0)
+                QCOMPARE(rect.top(), list->visualRect(list->model()->index(row - 1, 0)).bottom() + 1);
+            QCOMPARE(list->indexAt(rect.center()).row(), row);
+        }
+    }
 }
 
 void TestMainWindow::typedTextReachesTheCoreAsWindows1252_data()
