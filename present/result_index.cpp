@@ -137,7 +137,7 @@ public:
         added = false;
         if (last_ < texts_.size() && is(last_, head, tail))
             return last_;
-        const std::uint64_t hash = ShortText(tail).hash(ShortText(head).hash(0));
+        const std::uint64_t hash = hashOf(head, tail);
         const auto tag = static_cast<std::uint32_t>(hash >> 32);
         if (slots_.empty())
             slots_.assign(1024, 0);
@@ -183,6 +183,11 @@ private:
         std::uint8_t head;  // the size of the first part
     };
 
+    static std::uint64_t hashOf(std::string_view head, std::string_view tail)
+    {
+        return ShortText(tail).hash(ShortText(head).hash(0));
+    }
+
     bool is(std::uint32_t number, std::string_view head, std::string_view tail) const
     {
         const Text& text = texts_[number];
@@ -199,7 +204,7 @@ private:
             if (taken == 0)
                 continue;
             const auto [head, tail] = at(static_cast<std::uint32_t>(taken) - 1);
-            std::size_t free = ShortText(tail).hash(ShortText(head).hash(0)) & mask;
+            std::size_t free = hashOf(head, tail) & mask;
             while (grown[free] != 0)
                 free = (free + 1) & mask;
             grown[free] = taken;

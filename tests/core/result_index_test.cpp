@@ -130,6 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
         {"shortPlaceBeforeLongerOne",
          {recordOf({"Au bei Linz", "B", "O\xD6"}), recordOf({"Au", "Z", "O\xD6"})},
          {1, 0}},
+        // The same letters split otherwise between district and state: the
+        // shorter district's column has a space where the other has "b".
+        {"districtAndStateSplitOtherwise", {recordOf({"Ort", "Ab", "c"}), recordOf({"Ort", "A", "bc"})}, {1, 0}},
     }),
     [](const testing::TestParamInfo<OrderCase>& info) { return info.param.name; });
 
@@ -263,20 +266,6 @@ TEST(ListOrder, linesOfEqualWeightsKeepTheirTurnWhateverTheirParts)
     const std::optional<ResultIndex> index = builder.finish(NoTieBreak{});
     ASSERT_TRUE(index);
     EXPECT_EQ(index->order, (std::vector<std::uint32_t>{0, 1}));
-}
-
-// A district and a state are kept together, but "Ab" and "c" are not "A"
-// and "bc": the shorter district's column has a space where the other has
-// "b", so its line comes first.
-TEST(ListOrder, aDistrictAndStateAreNotTakenForAnotherSplitOfTheirLetters)
-{
-    TestFolder folder;
-    const std::vector<ParishRecord> records{recordOf({"Ort", "Ab", "c"}), recordOf({"Ort", "A", "bc"})};
-    ResultIndexBuilder builder(ListOrder::German);
-    writeResult(folder, records, builder);
-    const std::optional<ResultIndex> index = builder.finish(ByteTieBreak{});
-    ASSERT_TRUE(index);
-    EXPECT_EQ(index->order, (std::vector<std::uint32_t>{1, 0}));
 }
 
 TEST(ListOrder, fileOrderKeepsTheFileAndAStoppedSortGivesNothing)
