@@ -2,6 +2,8 @@
 
 #include "present/list_line.h"
 #include "register/letter_order.h"
+#include "register/register_reader.h"
+#include "register/register_writer.h"
 
 #include <algorithm>
 #include <array>
@@ -267,9 +269,11 @@ struct Batch {
 // there are more than a few batches; the search only notes where its texts
 // are.
 struct ResultIndexBuilder::Kept {
-    explicit Kept(ListOrder order) : order(order) { }
+    Kept(ListOrder order, std::shared_ptr<const ListRanks> ranks) : order(order), ranks(std::move(ranks)) { }
 
     const ListOrder order;
+    const std::shared_ptr<const ListRanks> ranks;  // with these, a record's rank is its line
+    bool missed = false;                           // a record was not among the ranks
     RecordPlaces places;
     Blocks<std::uint64_t> lines;  // of each record, its place and pair numbers
     TextNumbers placeNumbers;     // the place as the first part, nothing as the second
@@ -306,7 +310,7 @@ struct ResultIndexBuilder::Kept {
         lastOffset = offset;
         Batch::Record kept;
         kept.offset = offset;
-        if (order == ListOrder::German) {
+        if (order == ListOrder::German && !ranks) {
             const std::string_view line = record.line();
             const auto lineStart = reinterpret_cast<std::uintptr_t>(line.data());
             const std::size_t lineSize = line.size() < Batch::copiedText ? line.size() : 0;
@@ -471,9 +475,16 @@ struct ResultIndexBuilder::Kept {
             const Batch::Record& record = batch.records[r];
             const std::uint64_t next = r + 1 < batch.size() ? batch.records[r + 1].offset : end;
             const std::string_view line = lineOf(static_cast<std::size_t>(next - record.offset));
-            places.push_back({record.offset, lineFingerprint(line)});
+            const std::uint64_t fingerprint = lineFingerprint(line);
+            places.push_back({record.offset, fingerprint});
             if (order != ListOrder::German)
                 continue;
+            if (ranks) {
+                const std::uint32_t rank = ranks->rankOf(fingerprint);
+                missed = missed || rank == ListRanks::unknown;
+                lines.push_back(rank);
+                continue;
+            }
             std::array<std::string_view, 3> texts;
             for (std::size_t k = 0; k < 3; ++k) {
                 const std::uint32_t from = record.at[k];
@@ -599,6 +610,36 @@ struct ResultIndexBuilder::Kept {
         }
         return 0;
     }
+
+    // Whether the lines of the records `a` and `b`, sorted, are lines the
+    // order finds equal.
+    bool sameLine(std::uint32_t a, std::uint32_t b, const TieBreak& tieBreak) const
+    {
+        const std::uint64_t lineA = lines[a];
+        const std::uint64_t lineB = lines[b];
+        if (lineA == lineB)
+            return true;
+        const std::uint32_t theClass = classOf[placeOf(lineA)];
+        if (theClass != classOf[placeOf(lineB)])
+            return false;
+        if (kinds[theClass] == ClassKind::OnePlace)
+            return germanRanks[pairOf(lineA)] == germanRanks[pairOf(lineB)];
+        if (rankInClass(lineA) != rankInClass(lineB))
+            return false;
+        std::string textA;
+        std::string textB;
+        formatListText(values(lineA), textA);
+        formatListText(values(lineB), textB);
+        return compareGerman(textA, textB, tieBreak) == 0;
+    }
+
+    // Puts the records in German order into `order`, by their numbers;
+    // false when `askedToStop` said so.
+    bool sortGerman(std::vector<std::uint32_t>& order, const TieBreak& tieBreak,
+                    const std::function<bool()>& askedToStop);
+    // Puts the records in the order of their ranks into `order`, in file
+    // order where they are equal.
+    void orderByRanks(std::vector<std::uint32_t>& order) const;
 };
 
 void RecordPlaces::push_back(const RecordPlace& place)
@@ -615,7 +656,8 @@ RecordPlace RecordPlaces::operator[](std::size_t i) const
     return {high << 32 | offsets_[i], fingerprints_[i]};
 }
 
-ResultIndexBuilder::ResultIndexBuilder(ListOrder order) : kept_(std::make_unique<Kept>(order))
+ResultIndexBuilder::ResultIndexBuilder(ListOrder order, std::shared_ptr<const ListRanks> ranks)
+    : kept_(std::make_unique<Kept>(order, std::move(ranks)))
 {
 }
 
@@ -662,105 +704,190 @@ std::vector<std::uint32_t> countingSort(std::size_t count, ItemAt itemAt, std::v
 
 }  // namespace
 
+bool ResultIndexBuilder::Kept::sortGerman(std::vector<std::uint32_t>& order, const TieBreak& tieBreak,
+                                          const std::function<bool()>& askedToStop)
+{
+    if (askedToStop())
+        return false;
+    placeNumbers.stopFinding();
+    pairNumbers.stopFinding();
+    // The places are classed on a thread of their own meanwhile: the rows
+    // are sorted first by the German rank of their pair, which orders every
+    // class of one place.
+    std::exception_ptr classFailure;
+    std::thread classing([this, &classFailure] {
+        try {
+            classifyPlaces();
+        } catch (...) {
+            classFailure = std::current_exception();
+        }
+    });
+    const std::size_t records = lines.size();
+    std::vector<std::uint32_t> byRank;
+    try {
+        rankPairs(tieBreak);
+        order.resize(records);
+        for (std::size_t row = 0; row < records; ++row)
+            order[row] = germanRanks[pairOf(lines[row])];
+        countingSort(
+            records, [](std::size_t row) { return static_cast<std::uint32_t>(row); }, byRank, pairNumbers.size(),
+            [&order](std::uint32_t row) { return order[row]; });
+    } catch (...) {
+        classing.join();
+        throw;
+    }
+    classing.join();
+    if (classFailure)
+        std::rethrow_exception(classFailure);
+
+    // Then stably by the class, so that lines equal by both keep their file
+    // order.
+    const std::vector<std::uint32_t> classBegins = countingSort(
+        records, [&byRank](std::size_t i) { return byRank[i]; }, order, kinds.size(),
+        [&](std::uint32_t row) { return classOf[placeOf(lines[row])]; });
+    byRank = {};
+
+    // In classes of more than one place, rows of one rank whose lines
+    // differ are ordered by the whole lines.
+    std::vector<std::string> texts;
+    std::vector<std::uint32_t> run;
+    std::size_t sortedRuns = 0;
+    for (std::size_t theClass = 0; theClass < kinds.size(); ++theClass) {
+        if (kinds[theClass] == ClassKind::OnePlace)
+            continue;
+        // By the rank within the class, in file order.
+        const std::size_t end = classBegins[theClass + 1];
+        std::sort(order.begin() + std::ptrdiff_t(classBegins[theClass]), order.begin() + std::ptrdiff_t(end),
+                  [&](std::uint32_t a, std::uint32_t b) {
+                      const std::uint32_t rankA = rankInClass(lines[a]);
+                      const std::uint32_t rankB = rankInClass(lines[b]);
+                      return rankA != rankB ? rankA < rankB : a < b;
+                  });
+        for (std::size_t from = classBegins[theClass]; from < end;) {
+            const std::uint64_t first = lines[order[from]];
+            const std::uint32_t rank = rankInClass(first);
+            bool differ = false;
+            std::size_t to = from + 1;
+            for (; to < end; ++to) {
+                const std::uint64_t line = lines[order[to]];
+                if (rankInClass(line) != rank)
+                    break;
+                differ = differ || line != first;
+            }
+            if (differ) {
+                if (++sortedRuns % 64 == 0 && askedToStop())
+                    return false;
+                run.assign(order.begin() + std::ptrdiff_t(from), order.begin() + std::ptrdiff_t(to));
+                texts.resize(run.size());
+                for (std::size_t k = 0; k < run.size(); ++k)
+                    formatListText(values(lines[run[k]]), texts[k]);
+                std::vector<std::uint32_t> byText(run.size());
+                std::iota(byText.begin(), byText.end(), 0u);
+                std::stable_sort(byText.begin(), byText.end(), [&](std::uint32_t a, std::uint32_t b) {
+                    return compareGerman(texts[a], texts[b], tieBreak) < 0;
+                });
+                for (std::size_t k = 0; k < run.size(); ++k)
+                    order[from + k] = run[byText[k]];
+            }
+            from = to;
+        }
+    }
+    return !askedToStop();
+}
+
+void ResultIndexBuilder::Kept::orderByRanks(std::vector<std::uint32_t>& order) const
+{
+    const std::size_t records = lines.size();
+    const std::uint32_t rankCount = ranks->rankCount();
+    const auto rankOf = [this](std::uint32_t row) { return static_cast<std::uint32_t>(lines[row]); };
+    // A short list of a long database is sorted; a long one is counted into
+    // place.
+    if (records < rankCount / 16) {
+        std::vector<std::uint64_t> keyed(records);
+        for (std::size_t row = 0; row < records; ++row)
+            keyed[row] = std::uint64_t(rankOf(static_cast<std::uint32_t>(row))) << 32 | row;
+        std::sort(keyed.begin(), keyed.end());
+        order.resize(records);
+        for (std::size_t row = 0; row < records; ++row)
+            order[row] = static_cast<std::uint32_t>(keyed[row]);
+        return;
+    }
+    countingSort(
+        records, [](std::size_t row) { return static_cast<std::uint32_t>(row); }, order, rankCount, rankOf);
+}
+
 std::optional<ResultIndex> ResultIndexBuilder::finish(const TieBreak& tieBreak, const std::function<bool()>& keepGoing)
 {
-    const std::unique_ptr<Kept> kept = std::exchange(kept_, std::make_unique<Kept>(kept_->order));
-    const auto askedToStop = [&keepGoing] { return keepGoing && !keepGoing(); };
+    const std::unique_ptr<Kept> kept = std::exchange(kept_, std::make_unique<Kept>(kept_->order, kept_->ranks));
+    const std::function<bool()> askedToStop = [&keepGoing] { return keepGoing && !keepGoing(); };
     ResultIndex index;
     kept->endNumbering();
     if (kept->order == ListOrder::German) {
-        if (askedToStop())
-            return std::nullopt;
-        kept->placeNumbers.stopFinding();
-        kept->pairNumbers.stopFinding();
-        // The places are classed on a thread of their own meanwhile: the
-        // rows are sorted first by the German rank of their pair, which
-        // orders every class of one place.
-        std::exception_ptr classFailure;
-        std::thread classing([&kept, &classFailure] {
-            try {
-                kept->classifyPlaces();
-            } catch (...) {
-                classFailure = std::current_exception();
+        if (kept->ranks) {
+            if (kept->missed) {
+                missedRanks_ = true;
+                return std::nullopt;
             }
-        });
-        const Blocks<std::uint64_t>& lines = kept->lines;
-        const std::size_t records = lines.size();
-        std::vector<std::uint32_t>& order = index.order;
-        std::vector<std::uint32_t> byRank;
-        try {
-            kept->rankPairs(tieBreak);
-            order.resize(records);
-            for (std::size_t row = 0; row < records; ++row)
-                order[row] = kept->germanRanks[pairOf(lines[row])];
-            countingSort(
-                records, [](std::size_t row) { return static_cast<std::uint32_t>(row); }, byRank,
-                kept->pairNumbers.size(), [&order](std::uint32_t row) { return order[row]; });
-        } catch (...) {
-            classing.join();
-            throw;
-        }
-        classing.join();
-        if (classFailure)
-            std::rethrow_exception(classFailure);
-
-        // Then stably by the class, so that lines equal by both keep their
-        // file order.
-        const std::vector<std::uint32_t> classBegins = countingSort(
-            records, [&byRank](std::size_t i) { return byRank[i]; }, order, kept->kinds.size(),
-            [&](std::uint32_t row) { return kept->classOf[placeOf(lines[row])]; });
-        byRank = {};
-
-        // In classes of more than one place, rows of one rank whose lines
-        // differ are ordered by the whole lines.
-        std::vector<std::string> texts;
-        std::vector<std::uint32_t> run;
-        std::size_t sortedRuns = 0;
-        for (std::size_t theClass = 0; theClass < kept->kinds.size(); ++theClass) {
-            if (kept->kinds[theClass] == ClassKind::OnePlace)
-                continue;
-            // By the rank within the class, in file order.
-            const std::size_t end = classBegins[theClass + 1];
-            std::sort(order.begin() + std::ptrdiff_t(classBegins[theClass]), order.begin() + std::ptrdiff_t(end),
-                      [&](std::uint32_t a, std::uint32_t b) {
-                          const std::uint32_t rankA = kept->rankInClass(lines[a]);
-                          const std::uint32_t rankB = kept->rankInClass(lines[b]);
-                          return rankA != rankB ? rankA < rankB : a < b;
-                      });
-            for (std::size_t from = classBegins[theClass]; from < end;) {
-                const std::uint64_t first = lines[order[from]];
-                const std::uint32_t rank = kept->rankInClass(first);
-                bool differ = false;
-                std::size_t to = from + 1;
-                for (; to < end; ++to) {
-                    const std::uint64_t line = lines[order[to]];
-                    if (kept->rankInClass(line) != rank)
-                        break;
-                    differ = differ || line != first;
-                }
-                if (differ) {
-                    if (++sortedRuns % 64 == 0 && askedToStop())
-                        return std::nullopt;
-                    run.assign(order.begin() + std::ptrdiff_t(from), order.begin() + std::ptrdiff_t(to));
-                    texts.resize(run.size());
-                    for (std::size_t k = 0; k < run.size(); ++k)
-                        formatListText(kept->values(lines[run[k]]), texts[k]);
-                    std::vector<std::uint32_t> byText(run.size());
-                    std::iota(byText.begin(), byText.end(), 0u);
-                    std::stable_sort(byText.begin(), byText.end(), [&](std::uint32_t a, std::uint32_t b) {
-                        return compareGerman(texts[a], texts[b], tieBreak) < 0;
-                    });
-                    for (std::size_t k = 0; k < run.size(); ++k)
-                        order[from + k] = run[byText[k]];
-                }
-                from = to;
-            }
-        }
-        if (askedToStop())
+            if (askedToStop())
+                return std::nullopt;
+            kept->orderByRanks(index.order);
+        } else if (!kept->sortGerman(index.order, tieBreak, askedToStop)) {
             return std::nullopt;
+        }
     }
     index.places = std::move(kept->places);
     return index;
+}
+
+std::optional<ListRanks> ResultIndexBuilder::finishRanks(const TieBreak& tieBreak,
+                                                         const std::function<bool()>& keepGoing)
+{
+    if (kept_->order != ListOrder::German || kept_->ranks)
+        throw std::logic_error("ranks are made in German order, without ranks");
+    const std::unique_ptr<Kept> kept = std::exchange(kept_, std::make_unique<Kept>(kept_->order, kept_->ranks));
+    const std::function<bool()> askedToStop = [&keepGoing] { return keepGoing && !keepGoing(); };
+    kept->endNumbering();
+    std::vector<std::uint32_t> order;
+    if (!kept->sortGerman(order, tieBreak, askedToStop))
+        return std::nullopt;
+    std::vector<std::uint32_t> rowRanks(order.size());
+    std::uint32_t rank = 0;
+    for (std::size_t row = 1; row < order.size(); ++row) {
+        if (!kept->sameLine(order[row - 1], order[row], tieBreak))
+            ++rank;
+        rowRanks[row] = rank;
+    }
+    ListRanks ranks(order.size(), order.empty() ? 0 : rank + 1);
+    for (std::size_t row = 0; row < order.size(); ++row)
+        ranks.add(kept->places[order[row]].fingerprint, rowRanks[row]);
+    return ranks;
+}
+
+std::optional<ListRanks> rankRecords(RegisterReader& reader, const TieBreak& tieBreak,
+                                     const std::function<bool()>& keepGoing)
+{
+    // The lines as the writer would write them, handed over in blocks of
+    // the writer's size.
+    constexpr std::size_t blockSize = 1 << 16;
+    ResultIndexBuilder builder(ListOrder::German);
+    std::string lines;
+    std::uint64_t offset = 0;
+    RecordView record;
+    bool taken = true;
+    while (taken && reader.nextRecord(record)) {
+        if (lines.size() >= blockSize) {
+            offset += lines.size();
+            builder.addLines(lines);
+        }
+        const std::size_t before = lines.size();
+        appendRecordLine(lines, record);
+        taken = builder.add(record, offset + before);
+    }
+    const bool stopped = reader.stopped();
+    if (!reader.close().ok() || stopped || !taken)
+        return std::nullopt;
+    builder.addLines(lines);
+    return builder.finishRanks(tieBreak, keepGoing);
 }
 
 }  // namespace ortelan

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "present/german_order.h"
+#include "present/list_ranks.h"
 #include "register/record_view.h"
 
 #include <cstddef>
@@ -71,10 +72,11 @@ enum class ListOrder { German, File };
 // place (as its column cuts it) and one for its district and state, each
 // text kept once; the lines are ordered by their whole text: the primary
 // weights decide, the tie-break orders lines of equal weights, and lines it
-// finds equal keep their turn in the file.
+// finds equal keep their turn in the file. Given the ranks of the records
+// of the database, it orders the lines by them instead, and numbers nothing.
 class ResultIndexBuilder {
 public:
-    explicit ResultIndexBuilder(ListOrder order);
+    explicit ResultIndexBuilder(ListOrder order, std::shared_ptr<const ListRanks> ranks = {});
     ~ResultIndexBuilder();
     ResultIndexBuilder(const ResultIndexBuilder&) = delete;
     ResultIndexBuilder& operator=(const ResultIndexBuilder&) = delete;
@@ -94,11 +96,33 @@ public:
     // In German order `keepGoing` is asked before the sort, now and then
     // during it and once it is done, on the calling thread; nothing when it
     // answered false, and it is asked no more then.
+    // With ranks, the lines are ordered by them, and nothing is handed over
+    // when a record is not among them (see missedRanks()).
     std::optional<ResultIndex> finish(const TieBreak& tieBreak, const std::function<bool()>& keepGoing = {});
+
+    // True once finish() handed over nothing because a record was not among
+    // the ranks: the database has changed since they were made.
+    bool missedRanks() const { return missedRanks_; }
+
+    // Sorts the lines in German order as finish() does, and hands over the
+    // rank of every record instead of the index; the builder is empty then.
+    // Nothing when `keepGoing` answered false. Only for German order
+    // without ranks.
+    std::optional<ListRanks> finishRanks(const TieBreak& tieBreak, const std::function<bool()>& keepGoing = {});
 
 private:
     struct Kept;
     std::unique_ptr<Kept> kept_;
+    bool missedRanks_ = false;
 };
+
+class RegisterReader;
+
+// The ranks of every record of the input `reader` has open, which it reads
+// to the end and closes, so that later lists of some of these records are
+// ordered by them. Nothing when the input could not be read whole, or when
+// `keepGoing` answered false.
+std::optional<ListRanks> rankRecords(RegisterReader& reader, const TieBreak& tieBreak,
+                                     const std::function<bool()>& keepGoing = {});
 
 }  // namespace ortelan

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <numeric>
 #include <ostream>
@@ -251,6 +252,94 @@ INSTANTIATE_TEST_SUITE_P(Lines, ManyLines,
                              {"fewSpellingsRead", fewSpellings, true, Views::OfLines},
                          }),
                          [](const testing::TestParamInfo<ManyLinesCase>& info) { return info.param.name; });
+
+// The ranks of a whole database order the lines of any of its records as
+// sorting their texts does: a short list of many ranks, a long one, and
+// records that share their line.
+TEST_P(ManyLines, orderedByTheRanksOfTheDatabase)
+{
+    std::mt19937 random(1784);
+    const std::vector<ParishRecord> records = GetParam().records(random);
+    const ByteTieBreak bytes;
+    const NoTieBreak none;
+    const TieBreak& tieBreak = GetParam().tieBreakDecides ? static_cast<const TieBreak&>(bytes) : none;
+    const std::string database = registerText(records);
+    RegisterReader reader;
+    ASSERT_TRUE(reader.openBytes(database, FileRole::Database).ok());
+    std::optional<ListRanks> ranked = rankRecords(reader, tieBreak);
+    ASSERT_TRUE(ranked);
+    const auto ranks = std::make_shared<const ListRanks>(std::move(*ranked));
+
+    const std::vector<std::size_t> everyNth{1, 7, 400};
+    for (const std::size_t nth : everyNth) {
+        std::vector<ParishRecord> some;
+        for (std::size_t i = nth / 2; i < records.size(); i += nth)
+            some.push_back(records[i]);
+        std::vector<std::uint32_t> expected(some.size());
+        std::iota(expected.begin(), expected.end(), 0u);
+        std::vector<std::string> texts;
+        for (const ParishRecord& record : some)
+            texts.push_back(formatListLine(record).text);
+        std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return compareGerman(texts[a], texts[b], tieBreak) < 0;
+        });
+
+        ResultIndexBuilder builder(ListOrder::German, ranks);
+        writeResult(folder, some, builder, GetParam().views);
+        const std::optional<ResultIndex> index = builder.finish(tieBreak);
+        ASSERT_TRUE(index) << nth;
+        EXPECT_EQ(index->order, expected) << "every " << nth << "th record";
+    }
+}
+
+// A record the ranks do not know, in a short list and in one long enough
+// for the thread: the list cannot be ordered by them, and says so.
+TEST(ListRanks, aRecordTheyDoNotKnowIsMissed)
+{
+    TestFolder folder;
+    const std::array<const char*, 3> states{"Stmk", "Wien", "Tirol"};
+    std::vector<ParishRecord> records;
+    for (int i = 0; i < 9000; ++i)
+        records.push_back(recordOf({"Ort" + std::to_string(i % 500), "Bezirk", states[i % 3]}));
+    const std::string database = registerText(records);
+    RegisterReader reader;
+    ASSERT_TRUE(reader.openBytes(database, FileRole::Database).ok());
+    std::optional<ListRanks> ranked = rankRecords(reader, ByteTieBreak{});
+    ASSERT_TRUE(ranked);
+    const auto ranks = std::make_shared<const ListRanks>(std::move(*ranked));
+    EXPECT_EQ(ranks->rankCount(), 1500u);
+
+    for (const std::size_t count : {std::size_t{3}, records.size()}) {
+        std::vector<ParishRecord> some(records.begin(), records.begin() + std::ptrdiff_t(count));
+        some.insert(some.begin() + std::ptrdiff_t(count / 2), recordOf({"Ort1", "Bezirk", "Vorarl"}));
+        ResultIndexBuilder builder(ListOrder::German, ranks);
+        writeResult(folder, some, builder);
+        EXPECT_FALSE(builder.finish(ByteTieBreak{})) << count;
+        EXPECT_TRUE(builder.missedRanks()) << count;
+    }
+    ResultIndexBuilder known(ListOrder::German, ranks);
+    writeResult(folder, records, known);
+    EXPECT_TRUE(known.finish(ByteTieBreak{}));
+    EXPECT_FALSE(known.missedRanks());
+}
+
+// A database read only in part gives no ranks: they would miss its other
+// records' places among them.
+TEST(ListRanks, noneFromAStoppedReading)
+{
+    std::vector<ParishRecord> records;
+    for (int i = 0; i < 5000; ++i)
+        records.push_back(recordOf({"Ort" + std::to_string(i), "Bezirk", "Wien"}));
+    const std::string database = registerText(records);
+    RegisterReader reader(4096);
+    ASSERT_TRUE(reader.openBytes(database, FileRole::Database).ok());
+    reader.setBlockCheck([](std::uint64_t read) { return read < 100'000; });
+    EXPECT_FALSE(rankRecords(reader, ByteTieBreak{}));
+
+    RegisterReader whole;
+    ASSERT_TRUE(whole.openBytes(database, FileRole::Database).ok());
+    EXPECT_FALSE(rankRecords(whole, ByteTieBreak{}, [] { return false; }));
+}
 
 // "ss" and "ß" weigh alike, but the column of "ß" has one space more: a
 // district that begins with a space and a state with one more make the two

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace ortelan {
+
+// Where the records of a database stand in the German order of the list of
+// all of them, each found by the fingerprint of its line. The lines of any
+// of these records, ordered by their ranks and in file order where the ranks
+// are equal, are in the list's order without a text being compared: records
+// of one rank are lines the order finds equal, and records of different
+// ranks are ordered by them.
+class ListRanks {
+public:
+    static constexpr std::uint32_t unknown = std::numeric_limits<std::uint32_t>::max();
+
+    // Room for the ranks of `records` records, of ranks below `rankCount`;
+    // add() takes no more different fingerprints than that.
+    ListRanks(std::size_t records, std::uint32_t rankCount);
+
+    // Gives the record of `fingerprint` the rank `rank`. A record met again
+    // with the same rank is the same line; two ranks for one fingerprint
+    // make it unknown.
+    void add(std::uint64_t fingerprint, std::uint32_t rank);
+
+    // The rank of the record of `fingerprint`, or `unknown` when it was not
+    // ranked.
+    std::uint32_t rankOf(std::uint64_t fingerprint) const
+    {
+        for (std::size_t slot = slotOf(fingerprint);; slot = (slot + 1) & mask_) {
+            const std::uint32_t taken = ranks_[slot];
+            if (taken == 0)
+                return unknown;
+            if (fingerprints_[slot] == fingerprint)
+                return taken == ambiguous ? unknown : taken - 1;
+        }
+    }
+
+    // Every rank lies below this.
+    std::uint32_t rankCount() const { return rankCount_; }
+
+private:
+    static constexpr std::uint32_t ambiguous = std::numeric_limits<std::uint32_t>::max();
+
+    std::size_t slotOf(std::uint64_t fingerprint) const
+    {
+        return static_cast<std::size_t>((fingerprint * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+
+    std::vector<std::uint64_t> fingerprints_;
+    std::vector<std::uint32_t> ranks_;  // one more than the rank; 0 where free
+    std::size_t mask_ = 0;
+    std::size_t taken_ = 0;
+    unsigned shift_ = 0;
+    std::uint32_t rankCount_ = 0;
+};
+
+}  // namespace ortelan
