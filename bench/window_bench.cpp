@@ -112,6 +112,18 @@ struct Window {
         QApplication::processEvents();
     }
 
+    // Waits until the window has learnt the list's order of its database,
+    // as it does after a search; false when it has not after a while.
+    bool learnOrder()
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!window->knowsListOrder() && std::chrono::steady_clock::now() < until)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        return window->knowsListOrder();
+    }
+    // Makes the window forget the order, as a database chosen anew does.
+    void forgetOrder(const std::filesystem::path& folder) { window->useDatabase(databasePath(folder)); }
+
     QListView* list() const { return window->controls().resultList; }
     int lines() const { return list()->model()->rowCount(); }
 };
@@ -239,40 +251,66 @@ void resetPeak()
     }
 }
 
-// All `listedLines` records listed, in German order.
+struct ListMemory {
+    double perLine = 0;      // held by the list, in bytes per line
+    double peakPerLine = 0;  // at the peak while it was made
+    double order = 0;        // held for the learnt order, in bytes per record of the database
+};
+
+// The memory of a list: the resident memory with the list emptied by a
+// search with no match, against the same window after the search that lists
+// every record, and the peak between; with the order learnt after the
+// search with no match, or not.
+ListMemory listMemory(bool orderLearnt)
+{
+    ListMemory memory;
+    Window filled(oneStateFolder(), SearchQuery{"xyz", "", "", MatchMode::Begins});
+    malloc_trim(0);
+    const std::size_t heapAtStart = heapInUse();
+    filled.search();
+    if (orderLearnt && !filled.learnOrder())
+        return {};
+    malloc_trim(0);
+    if (orderLearnt)
+        memory.order = (double(heapInUse()) - double(heapAtStart)) / double(listedLines);
+    filled.window->controls().placeField->clear();
+    filled.window->controls().stateField->setText(QStringLiteral("Stmk"));
+    const std::size_t heapBefore = heapInUse();
+    const std::size_t before = statusBytes("VmRSS:");
+    resetPeak();
+    filled.search();
+    const std::size_t peak = statusBytes("VmHWM:");
+    memory.perLine = (double(heapInUse()) - double(heapBefore)) / double(listedLines);
+    memory.peakPerLine = (double(peak) - double(before)) / double(listedLines);
+    return memory;
+}
+
+// All `listedLines` records listed, in German order, by a window that has
+// learnt the order after its first search.
 void listCommand(benchmark::State& state)
 {
     const SearchQuery query{"", "", "Stmk", MatchMode::Begins};
     Window window(oneStateFolder(), query);
-    double perLine = 0;
-    double peakPerLine = 0;
+    window.search();
+    if (!window.learnOrder()) {
+        state.SkipWithError("the window did not learn the order");
+        return;
+    }
     for (auto _ : state)
         window.search();
-    {
-        // The memory of a list: the resident memory with the list emptied
-        // by a search with no match, against the same window after the
-        // search that lists every record, and the peak between.
-        Window filled(oneStateFolder(), SearchQuery{"xyz", "", "", MatchMode::Begins});
-        filled.search();
-        filled.window->controls().placeField->clear();
-        filled.window->controls().stateField->setText(QStringLiteral("Stmk"));
-        malloc_trim(0);
-        const std::size_t heapBefore = heapInUse();
-        const std::size_t before = statusBytes("VmRSS:");
-        resetPeak();
-        filled.search();
-        const std::size_t peak = statusBytes("VmHWM:");
-        perLine = (double(heapInUse()) - double(heapBefore)) / double(listedLines);
-        peakPerLine = (double(peak) - double(before)) / double(listedLines);
-    }
+    const ListMemory sorted = listMemory(false);
+    const ListMemory learnt = listMemory(true);
     if (window.messages.count > 0 || window.lines() != int(listedLines)) {
         state.SkipWithError("the search did not list every record");
         return;
     }
     state.counters["list lines"] = window.lines();
     state.counters["accessibility on"] = QAccessible::isActive() ? 1 : 0;
-    state.counters["bytes per line"] = perLine;
-    state.counters["peak bytes per line"] = peakPerLine;
+    state.counters["bytes per line"] = sorted.perLine;
+    state.counters["peak bytes per line"] = sorted.peakPerLine;
+    state.counters["learnt: bytes per line"] = learnt.perLine;
+    state.counters["learnt: peak bytes per line"] = learnt.peakPerLine;
+    state.counters["learnt order: bytes per record"] = learnt.order;
 }
 
 // The search run alone on the same database, writing the same result file
@@ -301,15 +339,30 @@ double median(std::vector<double> values)
 // before it: on a shared machine the speed of both drifts alike, so the
 // ratio of each pair says more than the ratio of two separate benchmarks.
 // Its time is that of the listings; "listed against alone" is the median of
-// the ratios.
+// the ratios. With the argument 1 the window has learnt the order, with 0
+// it lists as after its start, sorting every list. Each of the two
+// replaces the result file the other left, as every search does.
 void listAgainstSearchAlone(benchmark::State& state)
 {
     const SearchQuery query{"", "", "Stmk", MatchMode::Begins};
+    const bool orderLearnt = state.range(0) != 0;
     Window window(oneStateFolder(), query);
+    if (orderLearnt) {
+        window.search();
+        if (!window.learnOrder()) {
+            state.SkipWithError("the window did not learn the order");
+            return;
+        }
+    }
     std::vector<double> ratios;
     std::vector<double> alone;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
+        if (!orderLearnt) {
+            // Forgetting it deletes the result file, which is then made again.
+            window.forgetOrder(oneStateFolder());
+            runSearch(query, oneStateFolder());
+        }
         const Clock::time_point start = Clock::now();
         const std::size_t hits = runSearch(query, oneStateFolder()).hitCount;
         const Clock::time_point searched = Clock::now();
@@ -343,6 +396,9 @@ void registerAll()
         ->UseRealTime();
     benchmark::RegisterBenchmark(("window/list_against_search_alone/records:" + std::to_string(listedLines)).c_str(),
                                  listAgainstSearchAlone)
+        ->ArgName("order_learnt")
+        ->Arg(0)
+        ->Arg(1)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime();
 

@@ -113,6 +113,22 @@ MainWindow::MainWindow(SearchFiles workFiles, QWidget* parent)
         ui.resultList->setGridSize(rows > 0 ? ui.resultList->sizeHintForIndex(listModel->index(rows - 1)) : QSize());
     });
 
+    // The order is learnt once the window has shown a search's outcome and
+    // no other search runs, so that it takes no time from either.
+    learnTimer.setSingleShot(true);
+    learnTimer.setInterval(learnDelayMs);
+    connect(&learnTimer, &QTimer::timeout, this, [this] {
+        if (searching() || listRanks || ranking)
+            return;
+        ranking = std::make_unique<DatabaseRanking>(database);
+        connect(ranking.get(), &DatabaseRanking::finished, this, [this] {
+            listRanks = ranking->ranks();
+            // Its finished() is still being delivered.
+            ranking->setParent(this);
+            ranking.release()->deleteLater();
+        });
+    });
+
     connect(ui.searchButton, &QPushButton::clicked, this, [this] { searchCommand(); });
     // Enter (Return or the keypad's Enter) starts a search in any of the
     // three input fields, and presses a button that has the focus.
@@ -241,7 +257,7 @@ void MainWindow::searchCommand()
     }
 
     resetResultArea();
-    startSearch(std::make_unique<SearchJob>(query, files()), RunningSearch::Purpose::Search, query);
+    startSearch(std::make_unique<SearchJob>(query, files(), listRanks), RunningSearch::Purpose::Search, query);
 }
 
 void MainWindow::startSearch(std::unique_ptr<SearchJob> job, RunningSearch::Purpose purpose, const SearchQuery& query)
@@ -275,6 +291,7 @@ void MainWindow::showSearchOutcome(SearchOutcome& outcome, const SearchQuery& qu
         showFailure(outcome.run.outcome);
         return;
     }
+    learnListOrder(outcome.ranksMissed);
     hitCount = outcome.run.hitCount;
     if (hitCount == 0) {
         // The list stays empty, as designed; the places spelled similarly
@@ -301,6 +318,14 @@ void MainWindow::showSearchOutcome(SearchOutcome& outcome, const SearchQuery& qu
         setLine(ui.remarkCaption, text::qt(text::pickCaption));
         ui.remarkBox->setPlainText(text::qt(text::pickInstruction));
     }
+}
+
+void MainWindow::learnListOrder(bool ranksMissed)
+{
+    if (ranksMissed)
+        listRanks.reset();
+    if (!listRanks && !ranking)
+        learnTimer.start();
 }
 
 bool MainWindow::showListing(SearchOutcome& outcome)
@@ -524,6 +549,9 @@ bool MainWindow::useDatabase(const std::filesystem::path& file)
         return false;
     }
     reader.close();
+    learnTimer.stop();
+    ranking.reset();
+    listRanks.reset();
     database = file;
     recordActions->setFiles(files());
     resetResultArea();

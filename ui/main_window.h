@@ -23,12 +23,14 @@
 #include "register/parish_record.h"
 #include "register/register_files.h"
 #include "search/search_query.h"
+#include "ui/database_ranking.h"
 #include "ui/file_dialog.h"
 #include "ui/message_presenter.h"
 #include "ui/running_search.h"
 #include "ui/window_design.h"
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstddef>
@@ -113,6 +115,9 @@ public:
     void setUrlOpener(std::function<bool(const QUrl&)> opener);
     // The text the information box shows now.
     QString infoText() const;
+    // True once the window has learnt the list's order of its database, after
+    // its first search: long lists of it are then ordered without a sort.
+    bool knowsListOrder() const { return listRanks != nullptr; }
 
 signals:
     // The detail area shows another record, or none.
@@ -159,6 +164,9 @@ private:
     // found nothing, else the header, the list and, for one line, its record.
     // A search without a match is followed by the one for similar spellings.
     void showSearchOutcome(SearchOutcome& outcome, const ortelan::SearchQuery& query);
+    // After a search that could read the database: forgets its ranks when it
+    // has changed since, and learns them anew when the window has none.
+    void learnListOrder(bool ranksMissed);
     // Puts the list of a search that found something under its header;
     // false, with the failure shown, when it could not be listed.
     bool showListing(SearchOutcome& outcome);
@@ -205,6 +213,12 @@ private:
     // progress and what follows it; nullptr while the window waits for a
     // command.
     std::unique_ptr<RunningSearch> search;
+
+    // The list's order of the database, or its learning after a search.
+    std::shared_ptr<const ortelan::ListRanks> listRanks;
+    std::unique_ptr<DatabaseRanking> ranking;
+    QTimer learnTimer;
+    static constexpr int learnDelayMs = 300;
 
     BoxMessagePresenter messageBoxes;
     MessagePresenter* messages = &messageBoxes;

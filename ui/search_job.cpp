@@ -26,10 +26,13 @@ void releaseFreedMemory()
 
 }  // namespace
 
-SearchJob::SearchJob(const SearchQuery& query, const SearchFiles& files)
-    : SearchJob([query, files](const SearchProgress& progress,
-                               const ResultWritten& written) { return runSearch(query, files, progress, written); },
-                files, ListOrder::German)
+SearchJob::SearchJob(const SearchQuery& query, const SearchFiles& files, std::shared_ptr<const ListRanks> ranks)
+    : search_([query, files](const SearchProgress& progress, const ResultWritten& written) {
+          return runSearch(query, files, progress, written);
+      }),
+      files_(files),
+      order_(ListOrder::German),
+      ranks_(std::move(ranks))
 {
 }
 
@@ -42,7 +45,17 @@ SearchJob::SearchJob(ResultSearch search, SearchFiles files, ListOrder order)
 
 void SearchJob::run()
 {
-    ResultIndexBuilder builder(order_);
+    if (!runWith(ranks_)) {
+        outcome_ = SearchOutcome{};
+        outcome_.ranksMissed = true;
+        runWith(nullptr);
+    }
+}
+
+bool SearchJob::runWith(const std::shared_ptr<const ListRanks>& ranks)
+{
+    listing_ = false;
+    ResultIndexBuilder builder(order_, ranks);
     outcome_.run = search_(
         [this](std::uint64_t read, std::uint64_t total) {
             bytesRead_ = read;
@@ -55,19 +68,22 @@ void SearchJob::run()
     listing_ = true;
     if (outcome_.run.cancelled) {
         outcome_.cancelled = true;
-        return;
+        return true;
     }
     if (!outcome_.run.outcome.ok() || outcome_.run.hitCount == 0)
-        return;
+        return true;
 
     std::optional<ResultIndex> index = builder.finish(CollatorTieBreak{}, [this] { return keepGoing(); });
+    if (!index && builder.missedRanks())
+        return false;
     if (!index) {
         deleteResultFile(files_.folder);
         outcome_.cancelled = true;
-        return;
+        return true;
     }
     outcome_.list = ResultFile(files_.folder, std::move(*index));
     releaseFreedMemory();
     if (outcome_.list.rows() == 1)
         outcome_.first = readFirstResult(files_.folder);
+    return true;
 }

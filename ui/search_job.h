@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 // What a search command computes away from the window's thread.
 struct SearchOutcome {
@@ -17,6 +18,7 @@ struct SearchOutcome {
     ortelan::ResultFile list;     // the rows of the result file, in the list's order
     ortelan::RecordLookup first;  // read when the list has exactly one line
     bool cancelled = false;       // no result file is left, the list is empty
+    bool ranksMissed = false;     // the database has changed since its ranks were made
 };
 
 // A search that writes the result file in a folder, told its progress and of
@@ -29,8 +31,11 @@ using ResultSearch = std::function<ortelan::SearchRun(const ortelan::SearchProgr
 // be called from any thread meanwhile.
 class SearchJob {
 public:
-    // runSearch for `query` on `files`, its list in German order.
-    SearchJob(const ortelan::SearchQuery& query, const ortelan::SearchFiles& files);
+    // runSearch for `query` on `files`, its list in German order, ordered by
+    // `ranks` when given. When the database holds a record the ranks do not
+    // know, the search runs once more and sorts its list.
+    SearchJob(const ortelan::SearchQuery& query, const ortelan::SearchFiles& files,
+              std::shared_ptr<const ortelan::ListRanks> ranks = {});
     // Any search of the database of `files` that writes the result file in
     // their folder, its list in `order`.
     SearchJob(ResultSearch search, ortelan::SearchFiles files, ortelan::ListOrder order);
@@ -51,10 +56,14 @@ public:
 
 private:
     bool keepGoing() const { return !cancelled_; }
+    // One run of the search and its list; false when the list could not be
+    // ordered by `ranks`.
+    bool runWith(const std::shared_ptr<const ortelan::ListRanks>& ranks);
 
     const ResultSearch search_;
     const ortelan::SearchFiles files_;
     const ortelan::ListOrder order_;
+    const std::shared_ptr<const ortelan::ListRanks> ranks_;
     std::atomic<bool> cancelled_{false};
     std::atomic<std::uint64_t> bytesRead_{0};
     std::atomic<std::uint64_t> databaseSize_{0};

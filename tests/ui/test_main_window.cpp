@@ -60,6 +60,7 @@ private slots:
     void listLinesLieOneBelowTheOther();
     void listIsInGermanDictionaryOrder_data();
     void listIsInGermanDictionaryOrder();
+    void learntOrderFollowsAChangedDatabase();
     void typedTextReachesTheCoreAsWindows1252_data();
     void typedTextReachesTheCoreAsWindows1252();
     void matchModeComesFromTheOptions_data();
@@ -170,11 +171,42 @@ void TestMainWindow::listIsInGermanDictionaryOrder()
     QCOMPARE(shown.size(), places.size());
     for (int i = 0; i < shown.size(); ++i)
         QCOMPARE(shown[i].mid(3, 27).trimmed(), places[i].section(QLatin1Char('|'), 0, 0).left(25));
+    // Once the window has learnt the order of the database, the list
+    // stands as before.
+    QTRY_VERIFY(f.window->knowsListOrder());
+    search(f, QString(), QStringLiteral("st"));
+    QCOMPARE(listTexts(f.ui().resultList), shown);
     if (!collatorIsIcu())
         return;  // without ICU QCollator passes over hyphens; the list follows its table
     QCollator german{QLocale(QLocale::German, QLocale::Austria)};
     for (int i = 1; i < shown.size(); ++i)
         QVERIFY2(german.compare(shown[i - 1], shown[i]) < 0, qPrintable(shown[i - 1] + " / " + shown[i]));
+}
+
+// A record added to the database after the window learnt its order is
+// listed where it belongs, and the window learns the order anew.
+void TestMainWindow::learntOrderFollowsAChangedDatabase()
+{
+    WindowFixture f;
+    QVERIFY(f.search(QString(), QStringLiteral("o")));
+    const QStringList before = listTexts(f.ui().resultList);
+    QVERIFY(before.size() >= 5);
+    QTRY_VERIFY(f.window->knowsListOrder());
+
+    std::vector<Fields> records = fixtureRecords();
+    records.insert(records.begin(), {"Neukirchen", "Aachen", "OÖ", "", "", "", "", "", "", "", "", "", ""});
+    writeDatabase(f.file("velbrin-gesamt.txt"), records);
+    WindowFixture fresh;
+    writeDatabase(fresh.file("velbrin-gesamt.txt"), records);
+    QVERIFY(fresh.search(QString(), QStringLiteral("o")));
+    const QStringList expected = listTexts(fresh.ui().resultList);
+    QCOMPARE(expected.size(), before.size() + 1);
+
+    QVERIFY(f.search(QString(), QStringLiteral("o")));
+    QCOMPARE(listTexts(f.ui().resultList), expected);
+    QTRY_VERIFY(f.window->knowsListOrder());
+    QVERIFY(f.search(QString(), QStringLiteral("o")));
+    QCOMPARE(listTexts(f.ui().resultList), expected);
 }
 
 void TestMainWindow::pickShowsTheRecordOfTheLine_data()
