@@ -10,8 +10,7 @@ ListRanks::ListRanks(std::size_t records, std::uint32_t rankCount) : rankCount_(
 {
     // At most three of four slots taken, so that a search ends soon.
     const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, records + records / 3 + 1));
-    fingerprints_.assign(slots, 0);
-    ranks_.assign(slots, 0);
+    slots_.assign(slots, Slot{});
     mask_ = slots - 1;
     shift_ = 64 - static_cast<unsigned>(std::countr_zero(slots));
 }
@@ -19,17 +18,17 @@ ListRanks::ListRanks(std::size_t records, std::uint32_t rankCount) : rankCount_(
 void ListRanks::add(std::uint64_t fingerprint, std::uint32_t rank)
 {
     std::size_t slot = slotOf(fingerprint);
-    for (; ranks_[slot] != 0; slot = (slot + 1) & mask_) {
-        if (fingerprints_[slot] == fingerprint) {
-            if (ranks_[slot] != rank + 1)
-                ranks_[slot] = ambiguous;
+    for (; slots_[slot].rank != 0; slot = (slot + 1) & mask_) {
+        Slot& taken = slots_[slot];
+        if (taken.fingerprint == fingerprint) {
+            if (taken.rank != rank + 1)
+                taken.rank = ambiguous;
             return;
         }
     }
     if (++taken_ > mask_)
         throw std::length_error("more records ranked than there is room for");
-    fingerprints_[slot] = fingerprint;
-    ranks_[slot] = rank + 1;
+    slots_[slot] = {fingerprint, rank + 1};
 }
 
 }  // namespace ortelan

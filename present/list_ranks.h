@@ -31,16 +31,31 @@ public:
     std::uint32_t rankOf(std::uint64_t fingerprint) const
     {
         for (std::size_t slot = slotOf(fingerprint);; slot = (slot + 1) & mask_) {
-            const std::uint32_t taken = ranks_[slot];
-            if (taken == 0)
+            const Slot& taken = slots_[slot];
+            if (taken.rank == 0)
                 return unknown;
-            if (fingerprints_[slot] == fingerprint)
-                return taken == ambiguous ? unknown : taken - 1;
+            if (taken.fingerprint == fingerprint)
+                return taken.rank == ambiguous ? unknown : taken.rank - 1;
         }
     }
 
+    // Starts fetching where the rank of `fingerprint` is kept, for a
+    // rankOf() soon after: a long list asks for ranks all over the table,
+    // and many fetched at once take little longer than one.
+    void prefetch(std::uint64_t fingerprint) const
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(&slots_[slotOf(fingerprint)]);
+#else
+        (void)fingerprint;
+#endif
+    }
+
     // Every rank lies below this.
-    std::uint32_t rankCount() const { return rankCount_; }
+    std::uint32_t rankCount() const
+    {
+        return rankCount_;
+    }
 
 private:
     static constexpr std::uint32_t ambiguous = std::numeric_limits<std::uint32_t>::max();
@@ -50,8 +65,12 @@ private:
         return static_cast<std::size_t>((fingerprint * 0x9E3779B97F4A7C15ull) >> shift_);
     }
 
-    std::vector<std::uint64_t> fingerprints_;
-    std::vector<std::uint32_t> ranks_;  // one more than the rank; 0 where free
+    struct Slot {
+        std::uint64_t fingerprint = 0;
+        std::uint32_t rank = 0;  // one more than the rank; 0 where free
+    };
+
+    std::vector<Slot> slots_;
     std::size_t mask_ = 0;
     std::size_t taken_ = 0;
     unsigned shift_ = 0;

@@ -236,26 +236,27 @@ constexpr std::uint32_t pairOf(std::uint64_t line)
 
 // Records as the search hands them over to the thread that makes their
 // places and numbers their lines, with their lines as the writer wrote them.
-// For each record its offset and what its line shows of place, district and
-// state: where in the line, or copied when the record's view does not hold
-// the text in its line.
+// For each record its offset and, where the lines are numbered, what its
+// line shows of place, district and state: where in the line, or copied
+// when the record's view does not hold the text in its line.
 struct Batch {
     static constexpr std::uint32_t copiedText = 0x8000'0000u;  // `at` counts in `copied`
 
-    struct Record {
-        std::uint64_t offset;
+    struct Texts {
         std::array<std::uint32_t, 3> at;  // of each text in the line, or with copiedText in `copied`
         std::array<std::uint32_t, 3> size;
     };
 
-    std::vector<Record> records;
+    std::vector<std::uint64_t> offsets;
+    std::vector<Texts> texts;  // of each record, where the lines are numbered
     std::string copied;
     std::vector<std::string> lines;  // the blocks of the records' lines, in file order
 
-    std::size_t size() const { return records.size(); }
+    std::size_t size() const { return offsets.size(); }
     void clear()
     {
-        records.clear();
+        offsets.clear();
+        texts.clear();
         copied.clear();
         lines.clear();
     }
@@ -308,9 +309,9 @@ struct ResultIndexBuilder::Kept {
     {
         ++added;
         lastOffset = offset;
-        Batch::Record kept;
-        kept.offset = offset;
+        filling.offsets.push_back(offset);
         if (order == ListOrder::German && !ranks) {
+            Batch::Texts kept;
             const std::string_view line = record.line();
             const auto lineStart = reinterpret_cast<std::uintptr_t>(line.data());
             const std::size_t lineSize = line.size() < Batch::copiedText ? line.size() : 0;
@@ -329,8 +330,8 @@ struct ResultIndexBuilder::Kept {
             note.template operator()<0>();
             note.template operator()<1>();
             note.template operator()<2>();
+            filling.texts.push_back(kept);
         }
-        filling.records.push_back(kept);
     }
 
     // Takes the block of the lines of the records added since the last one,
@@ -468,23 +469,37 @@ struct ResultIndexBuilder::Kept {
             at += length;
             return line;
         };
-        std::uint64_t end = batch.records.empty() ? 0 : batch.records.front().offset;
+        std::uint64_t end = batch.offsets.empty() ? 0 : batch.offsets.front();
         for (const std::string& written : batch.lines)
             end += written.size();
+        // Ranks are asked for a few records after their fetch has started.
+        constexpr std::size_t ranksAhead = 32;
+        std::array<std::uint64_t, ranksAhead> fetching;
+        std::size_t fetched = 0;
+        const auto rankFetched = [&] {
+            for (std::size_t k = 0; k < fetched; ++k) {
+                const std::uint32_t rank = ranks->rankOf(fetching[k]);
+                missed = missed || rank == ListRanks::unknown;
+                lines.push_back(rank);
+            }
+            fetched = 0;
+        };
         for (std::size_t r = 0; r < batch.size(); ++r) {
-            const Batch::Record& record = batch.records[r];
-            const std::uint64_t next = r + 1 < batch.size() ? batch.records[r + 1].offset : end;
-            const std::string_view line = lineOf(static_cast<std::size_t>(next - record.offset));
+            const std::uint64_t offset = batch.offsets[r];
+            const std::uint64_t next = r + 1 < batch.size() ? batch.offsets[r + 1] : end;
+            const std::string_view line = lineOf(static_cast<std::size_t>(next - offset));
             const std::uint64_t fingerprint = lineFingerprint(line);
-            places.push_back({record.offset, fingerprint});
+            places.push_back({offset, fingerprint});
             if (order != ListOrder::German)
                 continue;
             if (ranks) {
-                const std::uint32_t rank = ranks->rankOf(fingerprint);
-                missed = missed || rank == ListRanks::unknown;
-                lines.push_back(rank);
+                ranks->prefetch(fingerprint);
+                fetching[fetched++] = fingerprint;
+                if (fetched == ranksAhead)
+                    rankFetched();
                 continue;
             }
+            const Batch::Texts& record = batch.texts[r];
             std::array<std::string_view, 3> texts;
             for (std::size_t k = 0; k < 3; ++k) {
                 const std::uint32_t from = record.at[k];
@@ -502,6 +517,8 @@ struct ResultIndexBuilder::Kept {
             static_assert(listColumns[0].cut < 256 && listColumns[1].cut < 256);
             lines.push_back(std::uint64_t(place) << 32 | pairNumbers.number(texts[1], texts[2], isNew));
         }
+        if (ranks)
+            rankFetched();
     }
 
     ListValues values(std::uint64_t line) const

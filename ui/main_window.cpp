@@ -118,8 +118,12 @@ MainWindow::MainWindow(SearchFiles workFiles, QWidget* parent)
     learnTimer.setSingleShot(true);
     learnTimer.setInterval(learnDelayMs);
     connect(&learnTimer, &QTimer::timeout, this, [this] {
-        if (searching() || listRanks || ranking)
+        if (listRanks || ranking)
             return;
+        if (searching()) {
+            learnTimer.start();
+            return;
+        }
         ranking = std::make_unique<DatabaseRanking>(database);
         connect(ranking.get(), &DatabaseRanking::finished, this, [this] {
             listRanks = ranking->ranks();

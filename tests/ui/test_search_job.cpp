@@ -5,7 +5,10 @@
 
 #include "window_fixture.h"
 
+#include "present/result_index.h"
+#include "register/register_reader.h"
 #include "search/search_run.h"
+#include "ui/german_order.h"
 #include "ui/search_job.h"
 
 #include <QFile>
@@ -13,6 +16,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace ortelan;
@@ -24,6 +28,7 @@ class TestSearchJob : public QObject {
 private slots:
     void cancellingLeavesNoResultFile_data();
     void cancellingLeavesNoResultFile();
+    void ranksOfAnotherDatabaseMakeItSearchAgain();
 };
 
 void TestSearchJob::cancellingLeavesNoResultFile_data()
@@ -84,6 +89,45 @@ void TestSearchJob::cancellingLeavesNoResultFile()
     QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("ergebdat.txt"))), !cancelled);
     QCOMPARE(int(outcome.list.rows()), lines * copies);
     QVERIFY(outcome.run.outcome.ok());
+}
+
+// Ranks made before a record was added: the job notices the record they do
+// not know, searches again and lists every record in order, as a job
+// without ranks does.
+void TestSearchJob::ranksOfAnotherDatabaseMakeItSearchAgain()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString databaseFile = dir.filePath(QStringLiteral("velbrin-gesamt.txt"));
+    const std::filesystem::path folder = fsPath(dir.path());
+    writeDatabase(databaseFile, fixtureRecords());
+    RegisterReader reader;
+    QVERIFY(reader.open(fsPath(databaseFile)).ok());
+    std::optional<ListRanks> ranked = rankRecords(reader, CollatorTieBreak{});
+    QVERIFY(ranked);
+    const auto ranks = std::make_shared<const ListRanks>(std::move(*ranked));
+
+    const SearchQuery query{"", "", "O\xD6", MatchMode::Begins};
+    const auto listed = [&](std::shared_ptr<const ListRanks> given, bool missed) {
+        SearchJob job(query, folder, std::move(given));
+        job.run();
+        QStringList texts;
+        if (job.outcome().ranksMissed != missed || !job.outcome().run.outcome.ok())
+            return texts;
+        for (std::size_t row = 0; row < job.outcome().list.rows(); ++row)
+            texts << QString::fromLatin1(job.outcome().list.lineText(row));
+        return texts;
+    };
+    const QStringList before = listed(nullptr, false);
+    QVERIFY(before.size() >= 5);
+    QCOMPARE(listed(ranks, false), before);
+
+    std::vector<Fields> records = fixtureRecords();
+    records.insert(records.begin() + 2, {"Altheim", "Braunau am Inn", "OÖ", "", "", "", "", "", "", "", "", "", ""});
+    writeDatabase(databaseFile, records);
+    const QStringList after = listed(nullptr, false);
+    QCOMPARE(after.size(), before.size() + 1);
+    QCOMPARE(listed(ranks, true), after);
 }
 
 QTEST_MAIN(TestSearchJob)
