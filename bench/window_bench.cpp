@@ -339,13 +339,16 @@ double median(std::vector<double> values)
 // before it: on a shared machine the speed of both drifts alike, so the
 // ratio of each pair says more than the ratio of two separate benchmarks.
 // Its time is that of the listings; "listed against alone" is the median of
-// the ratios. With the argument 1 the window has learnt the order, with 0
-// it lists as after its start, sorting every list. Each of the two
-// replaces the result file the other left, as every search does.
+// the ratios. "order_learnt" 1: the window has learnt the order; 0: it
+// lists as after its start, sorting every list. "replacing" 1: each of the
+// two replaces the result file the other has just written, as every search
+// does; 0: neither finds a result file, so that the system's freeing of the
+// old one is timed in neither.
 void listAgainstSearchAlone(benchmark::State& state)
 {
     const SearchQuery query{"", "", "Stmk", MatchMode::Begins};
     const bool orderLearnt = state.range(0) != 0;
+    const bool replacing = state.range(1) != 0;
     Window window(oneStateFolder(), query);
     if (orderLearnt) {
         window.search();
@@ -359,13 +362,19 @@ void listAgainstSearchAlone(benchmark::State& state)
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         if (!orderLearnt) {
-            // Forgetting it deletes the result file, which is then made again.
+            // Forgetting it deletes the result file; the window writes it
+            // again, as it does when the order is learnt.
             window.forgetOrder(oneStateFolder());
-            runSearch(query, oneStateFolder());
+            window.search();
         }
+        if (!replacing)
+            deleteResultFile(oneStateFolder());
         const Clock::time_point start = Clock::now();
         const std::size_t hits = runSearch(query, oneStateFolder()).hitCount;
         const Clock::time_point searched = Clock::now();
+        if (!replacing)
+            deleteResultFile(oneStateFolder());
+        const Clock::time_point unlisted = Clock::now();
         window.search();
         const Clock::time_point listed = Clock::now();
         if (hits != listedLines) {
@@ -373,7 +382,7 @@ void listAgainstSearchAlone(benchmark::State& state)
             return;
         }
         const std::chrono::duration<double> searchTime = searched - start;
-        const std::chrono::duration<double> listTime = listed - searched;
+        const std::chrono::duration<double> listTime = listed - unlisted;
         state.SetIterationTime(listTime.count());
         ratios.push_back(listTime / searchTime);
         alone.push_back(searchTime.count() * 1e3);
@@ -396,9 +405,8 @@ void registerAll()
         ->UseRealTime();
     benchmark::RegisterBenchmark(("window/list_against_search_alone/records:" + std::to_string(listedLines)).c_str(),
                                  listAgainstSearchAlone)
-        ->ArgName("order_learnt")
-        ->Arg(0)
-        ->Arg(1)
+        ->ArgNames({"order_learnt", "replacing"})
+        ->ArgsProduct({{0, 1}, {1, 0}})
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime();
 
