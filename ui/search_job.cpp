@@ -82,7 +82,9 @@ bool SearchJob::runWith(const std::shared_ptr<const ListRanks>& ranks)
         return true;
     }
     outcome_.list = ResultFile(files_.folder, std::move(*index));
-    releaseFreedMemory();
+    // Ordered by ranks, the list gave up little.
+    if (!ranks)
+        releaseFreedMemory();
     if (outcome_.list.rows() == 1)
         outcome_.first = readFirstResult(files_.folder);
     return true;
