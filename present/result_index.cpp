@@ -309,12 +309,8 @@ struct ResultIndexBuilder::Kept {
     {
         ++added;
         lastOffset = offset;
-        if (ranks) {
-            addRanked(record, offset);
-            return;
-        }
         filling.offsets.push_back(offset);
-        if (order == ListOrder::German) {
+        if (order == ListOrder::German && !ranks) {
             Batch::Texts kept;
             const std::string_view line = record.line();
             const auto lineStart = reinterpret_cast<std::uintptr_t>(line.data());
@@ -343,11 +339,6 @@ struct ResultIndexBuilder::Kept {
     // batch, taken in on the thread; where there is none, when finishing.
     void addLines(std::string& block)
     {
-        // A ranked record is taken in at once: its lines are not kept.
-        if (ranks) {
-            block.clear();
-            return;
-        }
         std::string empty;
         {
             const std::lock_guard lock(mutex);
@@ -363,34 +354,6 @@ struct ResultIndexBuilder::Kept {
         // more, and takes them all at once then.
         if (numbering.joinable() || added > firstThreadRecords)
             handOver();
-    }
-
-    // A record of a ranked database: its place, from the line the writer
-    // writes for it, and its rank, asked for a few records after its fetch
-    // has started, on the searching thread: that is less work than handing
-    // the record over.
-    static constexpr std::size_t ranksAhead = 32;
-    std::array<std::uint64_t, ranksAhead> fetching{};
-    std::size_t fetched = 0;
-
-    void addRanked(const RecordView& record, std::uint64_t offset)
-    {
-        const std::uint64_t print = fingerprint(record);
-        places.push_back({offset, print});
-        ranks->prefetch(print);
-        fetching[fetched++] = print;
-        if (fetched == ranksAhead)
-            rankFetched();
-    }
-
-    void rankFetched()
-    {
-        for (std::size_t k = 0; k < fetched; ++k) {
-            const std::uint32_t rank = ranks->rankOf(fetching[k]);
-            missed = missed || rank == ListRanks::unknown;
-            lines.push_back(rank);
-        }
-        fetched = 0;
     }
 
     // Keeps the batch's room for the next ones.
@@ -462,8 +425,6 @@ struct ResultIndexBuilder::Kept {
     // gives up the room the batches took.
     void endNumbering()
     {
-        if (ranks)
-            rankFetched();
         if (!numbering.joinable()) {
             takeBatch(filling);
         } else {
@@ -511,6 +472,18 @@ struct ResultIndexBuilder::Kept {
         std::uint64_t end = batch.offsets.empty() ? 0 : batch.offsets.front();
         for (const std::string& written : batch.lines)
             end += written.size();
+        // Ranks are asked for a few records after their fetch has started.
+        constexpr std::size_t ranksAhead = 32;
+        std::array<std::uint64_t, ranksAhead> fetching;
+        std::size_t fetched = 0;
+        const auto rankFetched = [&] {
+            for (std::size_t k = 0; k < fetched; ++k) {
+                const std::uint32_t rank = ranks->rankOf(fetching[k]);
+                missed = missed || rank == ListRanks::unknown;
+                lines.push_back(rank);
+            }
+            fetched = 0;
+        };
         for (std::size_t r = 0; r < batch.size(); ++r) {
             const std::uint64_t offset = batch.offsets[r];
             const std::uint64_t next = r + 1 < batch.size() ? batch.offsets[r + 1] : end;
@@ -519,6 +492,13 @@ struct ResultIndexBuilder::Kept {
             places.push_back({offset, fingerprint});
             if (order != ListOrder::German)
                 continue;
+            if (ranks) {
+                ranks->prefetch(fingerprint);
+                fetching[fetched++] = fingerprint;
+                if (fetched == ranksAhead)
+                    rankFetched();
+                continue;
+            }
             const Batch::Texts& record = batch.texts[r];
             std::array<std::string_view, 3> texts;
             for (std::size_t k = 0; k < 3; ++k) {
@@ -537,6 +517,8 @@ struct ResultIndexBuilder::Kept {
             static_assert(listColumns[0].cut < 256 && listColumns[1].cut < 256);
             lines.push_back(std::uint64_t(place) << 32 | pairNumbers.number(texts[1], texts[2], isNew));
         }
+        if (ranks)
+            rankFetched();
     }
 
     ListValues values(std::uint64_t line) const

@@ -73,8 +73,7 @@ enum class ListOrder { German, File };
 // text kept once; the lines are ordered by their whole text: the primary
 // weights decide, the tie-break orders lines of equal weights, and lines it
 // finds equal keep their turn in the file. Given the ranks of the records
-// of the database, it orders the lines by them instead, and numbers nothing:
-// each record is then taken in as it is added.
+// of the database, it orders the lines by them instead, and numbers nothing.
 class ResultIndexBuilder {
 public:
     explicit ResultIndexBuilder(ListOrder order, std::shared_ptr<const ListRanks> ranks = {});
@@ -89,8 +88,7 @@ public:
 
     // Takes the lines of the records added since the last call, whole, as
     // they were written (see LinesWritten); the records' places are made from
-    // them, unless the records are ranked. Leaves an empty string in `lines`
-    // for the writer to write on into.
+    // them. Leaves an empty string in `lines` for the writer to write on into.
     void addLines(std::string& lines);
 
     // Sorts the lines and hands over the index; the builder is empty then.
