@@ -1,6 +1,7 @@
 #include "present/result_index.h"
 
 #include "present/list_line.h"
+#include "register/inlining.h"
 #include "register/letter_order.h"
 #include "register/register_reader.h"
 #include "register/register_writer.h"
@@ -72,7 +73,7 @@ public:
     explicit ShortText(std::string_view text) : text_(text) { }
 
     // A hash of the text, going on from `seed`.
-    std::uint64_t hash(std::uint64_t seed) const
+    ORTELAN_INLINE std::uint64_t hash(std::uint64_t seed) const
     {
         const std::size_t size = text_.size();
         std::uint64_t hash = (seed ^ size) * prime;
@@ -85,7 +86,7 @@ public:
     }
 
     // Whether `other`, of the same size, holds the same bytes.
-    bool sameBytes(const char* other) const
+    ORTELAN_INLINE bool sameBytes(const char* other) const
     {
         const std::size_t size = text_.size();
         std::size_t i = 0;
@@ -99,7 +100,7 @@ public:
 private:
     static constexpr std::uint64_t prime = 0x9E3779B97F4A7C15ull;
 
-    std::uint64_t word(std::size_t at) const
+    ORTELAN_INLINE std::uint64_t word(std::size_t at) const
     {
         std::uint64_t value;
         std::memcpy(&value, text_.data() + at, 8);
@@ -108,7 +109,7 @@ private:
     // The bytes after the last whole word, in one number: the last eight
     // bytes, or for a shorter text its first and last four, or its first,
     // middle and last byte.
-    std::uint64_t tail() const
+    ORTELAN_INLINE std::uint64_t tail() const
     {
         const std::size_t size = text_.size();
         if (size >= 8)
@@ -185,12 +186,12 @@ private:
         std::uint8_t head;  // the size of the first part
     };
 
-    static std::uint64_t hashOf(std::string_view head, std::string_view tail)
+    ORTELAN_INLINE static std::uint64_t hashOf(std::string_view head, std::string_view tail)
     {
         return ShortText(tail).hash(ShortText(head).hash(0));
     }
 
-    bool is(std::uint32_t number, std::string_view head, std::string_view tail) const
+    ORTELAN_INLINE bool is(std::uint32_t number, std::string_view head, std::string_view tail) const
     {
         const Text& text = texts_[number];
         const char* bytes = bytes_.data() + text.start;
@@ -242,24 +243,56 @@ constexpr std::uint32_t pairOf(std::uint64_t line)
 struct Batch {
     static constexpr std::uint32_t copiedText = 0x8000'0000u;  // `at` counts in `copied`
 
-    struct Texts {
+    struct Record {
+        std::uint64_t offset;
         std::array<std::uint32_t, 3> at;  // of each text in the line, or with copiedText in `copied`
         std::array<std::uint32_t, 3> size;
     };
 
-    std::vector<std::uint64_t> offsets;
-    std::vector<Texts> texts;  // of each record, where the lines are numbered
+    std::vector<Record> records;
     std::string copied;
     std::vector<std::string> lines;  // the blocks of the records' lines, in file order
 
-    std::size_t size() const { return offsets.size(); }
+    std::size_t size() const { return records.size(); }
     void clear()
     {
-        offsets.clear();
-        texts.clear();
+        records.clear();
         copied.clear();
         lines.clear();
     }
+
+    // The lines of the records, one after another, each whole in one block.
+    class Lines {
+    public:
+        explicit Lines(const Batch& batch) : batch_(batch)
+        {
+            end_ = batch.records.empty() ? 0 : batch.records.front().offset;
+            for (const std::string& written : batch.lines)
+                end_ += written.size();
+        }
+
+        // The line of the record `r`; records are asked for in turn.
+        std::string_view of(std::size_t r)
+        {
+            const std::uint64_t next = r + 1 < batch_.size() ? batch_.records[r + 1].offset : end_;
+            const auto length = static_cast<std::size_t>(next - batch_.records[r].offset);
+            while (block_ < batch_.lines.size() && at_ == batch_.lines[block_].size()) {
+                ++block_;
+                at_ = 0;
+            }
+            if (block_ == batch_.lines.size() || batch_.lines[block_].size() - at_ < length)
+                throw std::logic_error("the lines written do not match the records");
+            const std::string_view line = std::string_view(batch_.lines[block_]).substr(at_, length);
+            at_ += length;
+            return line;
+        }
+
+    private:
+        const Batch& batch_;
+        std::uint64_t end_ = 0;
+        std::size_t block_ = 0;
+        std::size_t at_ = 0;
+    };
 };
 
 // What the lines' order needs until the list is sorted: for each record the
@@ -309,14 +342,15 @@ struct ResultIndexBuilder::Kept {
     {
         ++added;
         lastOffset = offset;
-        filling.offsets.push_back(offset);
+        Batch::Record kept;
+        kept.offset = offset;
         if (order == ListOrder::German && !ranks) {
-            Batch::Texts kept;
             const std::string_view line = record.line();
             const auto lineStart = reinterpret_cast<std::uintptr_t>(line.data());
             const std::size_t lineSize = line.size() < Batch::copiedText ? line.size() : 0;
             const auto note = [&]<std::size_t k>() {
-                const std::string_view text = record.field(listColumns[k].field).substr(0, listColumns[k].cut);
+                const std::string_view field = record.field(listColumns[k].field);
+                const std::string_view text(field.data(), std::min(field.size(), listColumns[k].cut));
                 const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(text.data()) - lineStart;
                 kept.size[k] = static_cast<std::uint32_t>(text.size());
                 if (from <= lineSize && text.size() <= lineSize - from) {
@@ -330,8 +364,8 @@ struct ResultIndexBuilder::Kept {
             note.template operator()<0>();
             note.template operator()<1>();
             note.template operator()<2>();
-            filling.texts.push_back(kept);
         }
+        filling.records.push_back(kept);
     }
 
     // Takes the block of the lines of the records added since the last one,
@@ -456,50 +490,17 @@ struct ResultIndexBuilder::Kept {
     // its blocks, one after another, each line whole in one block.
     void takeBatch(const Batch& batch)
     {
-        std::size_t block = 0;
-        std::size_t at = 0;
-        const auto lineOf = [&](std::size_t length) {
-            while (block < batch.lines.size() && at == batch.lines[block].size()) {
-                ++block;
-                at = 0;
-            }
-            if (block == batch.lines.size() || batch.lines[block].size() - at < length)
-                throw std::logic_error("the lines written do not match the records");
-            const std::string_view line = std::string_view(batch.lines[block]).substr(at, length);
-            at += length;
-            return line;
-        };
-        std::uint64_t end = batch.offsets.empty() ? 0 : batch.offsets.front();
-        for (const std::string& written : batch.lines)
-            end += written.size();
-        // Ranks are asked for a few records after their fetch has started.
-        constexpr std::size_t ranksAhead = 32;
-        std::array<std::uint64_t, ranksAhead> fetching;
-        std::size_t fetched = 0;
-        const auto rankFetched = [&] {
-            for (std::size_t k = 0; k < fetched; ++k) {
-                const std::uint32_t rank = ranks->rankOf(fetching[k]);
-                missed = missed || rank == ListRanks::unknown;
-                lines.push_back(rank);
-            }
-            fetched = 0;
-        };
+        if (ranks) {
+            takeRankedBatch(batch);
+            return;
+        }
+        Batch::Lines written(batch);
         for (std::size_t r = 0; r < batch.size(); ++r) {
-            const std::uint64_t offset = batch.offsets[r];
-            const std::uint64_t next = r + 1 < batch.size() ? batch.offsets[r + 1] : end;
-            const std::string_view line = lineOf(static_cast<std::size_t>(next - offset));
-            const std::uint64_t fingerprint = lineFingerprint(line);
-            places.push_back({offset, fingerprint});
+            const Batch::Record& record = batch.records[r];
+            const std::string_view line = written.of(r);
+            places.push_back({record.offset, lineFingerprint(line)});
             if (order != ListOrder::German)
                 continue;
-            if (ranks) {
-                ranks->prefetch(fingerprint);
-                fetching[fetched++] = fingerprint;
-                if (fetched == ranksAhead)
-                    rankFetched();
-                continue;
-            }
-            const Batch::Texts& record = batch.texts[r];
             std::array<std::string_view, 3> texts;
             for (std::size_t k = 0; k < 3; ++k) {
                 const std::uint32_t from = record.at[k];
@@ -517,8 +518,34 @@ struct ResultIndexBuilder::Kept {
             static_assert(listColumns[0].cut < 256 && listColumns[1].cut < 256);
             lines.push_back(std::uint64_t(place) << 32 | pairNumbers.number(texts[1], texts[2], isNew));
         }
-        if (ranks)
-            rankFetched();
+    }
+
+    // The places and ranks of a batch of ranked records. A long list asks
+    // for ranks all over their table, so each is asked for a few records
+    // after its fetch has started.
+    void takeRankedBatch(const Batch& batch)
+    {
+        constexpr std::size_t ranksAhead = 32;
+        std::array<std::uint64_t, ranksAhead> fetching;
+        std::size_t fetched = 0;
+        const auto rankFetched = [&] {
+            for (std::size_t k = 0; k < fetched; ++k) {
+                const std::uint32_t rank = ranks->rankOf(fetching[k]);
+                missed = missed || rank == ListRanks::unknown;
+                lines.push_back(rank);
+            }
+            fetched = 0;
+        };
+        Batch::Lines written(batch);
+        for (std::size_t r = 0; r < batch.size(); ++r) {
+            const std::uint64_t fingerprint = lineFingerprint(written.of(r));
+            places.push_back({batch.records[r].offset, fingerprint});
+            ranks->prefetch(fingerprint);
+            fetching[fetched++] = fingerprint;
+            if (fetched == ranksAhead)
+                rankFetched();
+        }
+        rankFetched();
     }
 
     ListValues values(std::uint64_t line) const

@@ -2,6 +2,7 @@
 
 #include "present/german_order.h"
 #include "present/list_ranks.h"
+#include "register/inlining.h"
 #include "register/record_view.h"
 
 #include <cstddef>
@@ -20,7 +21,7 @@ template <typename T> class Blocks {
 public:
     static constexpr std::size_t blockSize = 4096;
 
-    void push_back(const T& item)
+    ORTELAN_INLINE void push_back(const T& item)
     {
         if (size_ % blockSize == 0)
             blocks_.push_back(std::make_unique_for_overwrite<T[]>(blockSize));
