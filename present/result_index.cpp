@@ -308,6 +308,7 @@ struct ResultIndexBuilder::Kept {
     const ListOrder order;
     const std::shared_ptr<const ListRanks> ranks;  // with these, a record's rank is its line
     bool missed = false;                           // a record was not among the ranks
+    std::size_t rankedFrom = 0;                    // the ranked record after the last one found
     RecordPlaces places;
     Blocks<std::uint64_t> lines;  // of each record, its place and pair numbers
     TextNumbers placeNumbers;     // the place as the first part, nothing as the second
@@ -338,13 +339,17 @@ struct ResultIndexBuilder::Kept {
 
     ~Kept() { stopNumbering(); }
 
-    void add(const RecordView& record, std::uint64_t offset)
+    void add(const RecordView& record, std::uint64_t offset, std::uint64_t end)
     {
         ++added;
         lastOffset = offset;
+        if (ranks) {
+            addRanked(offset, end);
+            return;
+        }
         Batch::Record kept;
         kept.offset = offset;
-        if (order == ListOrder::German && !ranks) {
+        if (order == ListOrder::German) {
             const std::string_view line = record.line();
             const auto lineStart = reinterpret_cast<std::uintptr_t>(line.data());
             const std::size_t lineSize = line.size() < Batch::copiedText ? line.size() : 0;
@@ -368,11 +373,29 @@ struct ResultIndexBuilder::Kept {
         filling.records.push_back(kept);
     }
 
+    // A record of a ranked database: its place and rank are the ranks' own,
+    // and it is taken in at once, which costs less than handing it over.
+    void addRanked(std::uint64_t offset, std::uint64_t end)
+    {
+        const std::size_t found = end == unknownEnd ? ListRanks::notFound : ranks->find(end, rankedFrom);
+        if (found == ListRanks::notFound) {
+            missed = true;
+            return;
+        }
+        rankedFrom = found + 1;
+        places.push_back({offset, ranks->fingerprint(found)});
+        lines.push_back(ranks->rank(found));
+    }
+
     // Takes the block of the lines of the records added since the last one,
     // leaving an empty string in its place. The records and the block are a
     // batch, taken in on the thread; where there is none, when finishing.
     void addLines(std::string& block)
     {
+        if (ranks) {
+            block.clear();
+            return;
+        }
         std::string empty;
         {
             const std::lock_guard lock(mutex);
@@ -490,10 +513,6 @@ struct ResultIndexBuilder::Kept {
     // its blocks, one after another, each line whole in one block.
     void takeBatch(const Batch& batch)
     {
-        if (ranks) {
-            takeRankedBatch(batch);
-            return;
-        }
         Batch::Lines written(batch);
         for (std::size_t r = 0; r < batch.size(); ++r) {
             const Batch::Record& record = batch.records[r];
@@ -518,34 +537,6 @@ struct ResultIndexBuilder::Kept {
             static_assert(listColumns[0].cut < 256 && listColumns[1].cut < 256);
             lines.push_back(std::uint64_t(place) << 32 | pairNumbers.number(texts[1], texts[2], isNew));
         }
-    }
-
-    // The places and ranks of a batch of ranked records. A long list asks
-    // for ranks all over their table, so each is asked for a few records
-    // after its fetch has started.
-    void takeRankedBatch(const Batch& batch)
-    {
-        constexpr std::size_t ranksAhead = 32;
-        std::array<std::uint64_t, ranksAhead> fetching;
-        std::size_t fetched = 0;
-        const auto rankFetched = [&] {
-            for (std::size_t k = 0; k < fetched; ++k) {
-                const std::uint32_t rank = ranks->rankOf(fetching[k]);
-                missed = missed || rank == ListRanks::unknown;
-                lines.push_back(rank);
-            }
-            fetched = 0;
-        };
-        Batch::Lines written(batch);
-        for (std::size_t r = 0; r < batch.size(); ++r) {
-            const std::uint64_t fingerprint = lineFingerprint(written.of(r));
-            places.push_back({batch.records[r].offset, fingerprint});
-            ranks->prefetch(fingerprint);
-            fetching[fetched++] = fingerprint;
-            if (fetched == ranksAhead)
-                rankFetched();
-        }
-        rankFetched();
     }
 
     ListValues values(std::uint64_t line) const
@@ -707,12 +698,12 @@ ResultIndexBuilder::ResultIndexBuilder(ListOrder order, std::shared_ptr<const Li
 
 ResultIndexBuilder::~ResultIndexBuilder() = default;
 
-bool ResultIndexBuilder::add(const RecordView& record, std::uint64_t offset)
+bool ResultIndexBuilder::add(const RecordView& record, std::uint64_t offset, std::uint64_t end)
 {
     Kept& kept = *kept_;
     if (kept.added == std::numeric_limits<std::uint32_t>::max() || (kept.added > 0 && offset < kept.lastOffset))
         return false;
-    kept.add(record, offset);
+    kept.add(record, offset, end);
     return true;
 }
 
@@ -883,7 +874,8 @@ std::optional<ResultIndex> ResultIndexBuilder::finish(const TieBreak& tieBreak, 
     return index;
 }
 
-std::optional<ListRanks> ResultIndexBuilder::finishRanks(const TieBreak& tieBreak,
+std::optional<ListRanks> ResultIndexBuilder::finishRanks(const std::vector<std::uint64_t>& ends,
+                                                         const TieBreak& tieBreak,
                                                          const std::function<bool()>& keepGoing)
 {
     if (kept_->order != ListOrder::German || kept_->ranks)
@@ -894,16 +886,18 @@ std::optional<ListRanks> ResultIndexBuilder::finishRanks(const TieBreak& tieBrea
     std::vector<std::uint32_t> order;
     if (!kept->sortGerman(order, tieBreak, askedToStop))
         return std::nullopt;
-    std::vector<std::uint32_t> rowRanks(order.size());
+    if (ends.size() != order.size())
+        throw std::logic_error("an end for every record ranked");
+    std::vector<std::uint32_t> recordRanks(order.size());
     std::uint32_t rank = 0;
-    for (std::size_t row = 1; row < order.size(); ++row) {
-        if (!kept->sameLine(order[row - 1], order[row], tieBreak))
+    for (std::size_t row = 0; row < order.size(); ++row) {
+        if (row > 0 && !kept->sameLine(order[row - 1], order[row], tieBreak))
             ++rank;
-        rowRanks[row] = rank;
+        recordRanks[order[row]] = rank;
     }
     ListRanks ranks(order.size(), order.empty() ? 0 : rank + 1);
-    for (std::size_t row = 0; row < order.size(); ++row)
-        ranks.add(kept->places[order[row]].fingerprint, rowRanks[row]);
+    for (std::size_t record = 0; record < order.size(); ++record)
+        ranks.push_back(ends[record], kept->places[record].fingerprint, recordRanks[record]);
     return ranks;
 }
 
@@ -914,6 +908,7 @@ std::optional<ListRanks> rankRecords(RegisterReader& reader, const TieBreak& tie
     // the writer's size.
     constexpr std::size_t blockSize = 1 << 16;
     ResultIndexBuilder builder(ListOrder::German);
+    std::vector<std::uint64_t> ends;
     std::string lines;
     std::uint64_t offset = 0;
     RecordView record;
@@ -925,13 +920,14 @@ std::optional<ListRanks> rankRecords(RegisterReader& reader, const TieBreak& tie
         }
         const std::size_t before = lines.size();
         appendRecordLine(lines, record);
+        ends.push_back(reader.offset());
         taken = builder.add(record, offset + before);
     }
     const bool stopped = reader.stopped();
     if (!reader.close().ok() || stopped || !taken)
         return std::nullopt;
     builder.addLines(lines);
-    return builder.finishRanks(tieBreak, keepGoing);
+    return builder.finishRanks(ends, tieBreak, keepGoing);
 }
 
 }  // namespace ortelan

@@ -74,7 +74,9 @@ enum class ListOrder { German, File };
 // text kept once; the lines are ordered by their whole text: the primary
 // weights decide, the tie-break orders lines of equal weights, and lines it
 // finds equal keep their turn in the file. Given the ranks of the records
-// of the database, it orders the lines by them instead, and numbers nothing.
+// of the database, it orders the lines by them instead and numbers nothing:
+// a record is then found among them by where it ended in the database, and
+// taken in at once.
 class ResultIndexBuilder {
 public:
     explicit ResultIndexBuilder(ListOrder order, std::shared_ptr<const ListRanks> ranks = {});
@@ -82,10 +84,12 @@ public:
     ResultIndexBuilder(const ResultIndexBuilder&) = delete;
     ResultIndexBuilder& operator=(const ResultIndexBuilder&) = delete;
 
-    // Takes the next record of the file, its line written at `offset`. False
-    // when the list can take no more (more than 4 billion lines), or the
-    // offset lies before the last one.
-    bool add(const RecordView& record, std::uint64_t offset);
+    // Takes the next record of the file, its line written at `offset`, read
+    // from the database where it ends at `end` (see unknownEnd); with ranks,
+    // the end finds the record among them. False when the list can take no
+    // more (more than 4 billion lines), or the offset lies before the last
+    // one.
+    bool add(const RecordView& record, std::uint64_t offset, std::uint64_t end = unknownEnd);
 
     // Takes the lines of the records added since the last call, whole, as
     // they were written (see LinesWritten); the records' places are made from
@@ -106,10 +110,11 @@ public:
     bool missedRanks() const { return missedRanks_; }
 
     // Sorts the lines in German order as finish() does, and hands over the
-    // rank of every record instead of the index; the builder is empty then.
-    // Nothing when `keepGoing` answered false. Only for German order
-    // without ranks.
-    std::optional<ListRanks> finishRanks(const TieBreak& tieBreak, const std::function<bool()>& keepGoing = {});
+    // rank of every record instead of the index, each found by its end in
+    // `ends`, in file order; the builder is empty then. Nothing when
+    // `keepGoing` answered false. Only for German order without ranks.
+    std::optional<ListRanks> finishRanks(const std::vector<std::uint64_t>& ends, const TieBreak& tieBreak,
+                                         const std::function<bool()>& keepGoing = {});
 
 private:
     struct Kept;

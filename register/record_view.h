@@ -75,6 +75,12 @@ std::uint64_t fingerprint(const RecordView& record);
 // The fingerprint of a record from the line the writer writes for it.
 std::uint64_t lineFingerprint(std::string_view line);
 
+// Where a record read from a database ends: the reader's offset() right
+// after nextRecord() gave it. Two readings of the same bytes give every
+// record the same end, with a filter or without, so it tells the records of
+// a database apart. `unknownEnd` for a record not read so.
+inline constexpr std::uint64_t unknownEnd = ~std::uint64_t{0};
+
 // Where a record stands in a file and what it holds: enough to find it again
 // and to notice when the file no longer holds it there.
 struct RecordPlace {

@@ -38,14 +38,15 @@ Outcome openDatabaseForSearch(RegisterReader& reader, const SearchFiles& files, 
     return Outcome::success();
 }
 
-RecordWrite writeResultRecord(RegisterWriter& writer, const RecordView& record, const ResultWritten& written)
+RecordWrite writeResultRecord(RegisterWriter& writer, const RecordView& record, const ResultWritten& written,
+                              std::uint64_t end)
 {
     if (!written.record)
         return writer.writeRecord(record) ? RecordWrite::Written : RecordWrite::WriteFailed;
     std::uint64_t offset = 0;
     if (!writer.writeRecord(record, offset))
         return RecordWrite::WriteFailed;
-    return written.record(record, offset) ? RecordWrite::Written : RecordWrite::ListFull;
+    return written.record(record, offset, end) ? RecordWrite::Written : RecordWrite::ListFull;
 }
 
 Outcome listFull(const std::filesystem::path& folder)
@@ -74,7 +75,7 @@ SearchRun runSearch(const SearchQuery& query, const SearchFiles& files, const Se
     RecordWrite write = RecordWrite::Written;
     while (reader.nextRecord(record, &matcher)) {
         if (matcher(record)) {
-            write = writeResultRecord(writer, record, written);
+            write = writeResultRecord(writer, record, written, reader.offset());
             if (write != RecordWrite::Written)
                 break;
             ++hitCount;

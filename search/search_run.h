@@ -30,10 +30,11 @@ using SearchProgress = std::function<bool(std::uint64_t bytesRead, std::uint64_t
 // Told of what a run writes to the result file, in file order, so that the
 // list is made in the same pass. Called from the thread that runs the search.
 struct ResultWritten {
-    // Each record as it is written, with where its line begins in the file.
-    // Answers false when it can take no more; the run then fails as if the
-    // file could not be written. The view is valid only during the call.
-    std::function<bool(const RecordView& record, std::uint64_t offset)> record;
+    // Each record as it is written, with where its line begins in the file
+    // and where it ended in the database (see unknownEnd). Answers false
+    // when it can take no more; the run then fails as if the file could not
+    // be written. The view is valid only during the call.
+    std::function<bool(const RecordView& record, std::uint64_t offset, std::uint64_t end)> record;
     // The lines of the records told of since the last call, once they are in
     // the file (see LinesWritten); the last ones when the file is closed.
     LinesWritten lines;
@@ -68,8 +69,10 @@ SearchRun runSearch(const SearchQuery& query, const SearchFiles& files = {}, con
 // How writing one record of a run went.
 enum class RecordWrite { Written, WriteFailed, ListFull };
 
-// Writes one record of a run with `writer` and tells `written` of it.
-RecordWrite writeResultRecord(RegisterWriter& writer, const RecordView& record, const ResultWritten& written);
+// Writes one record of a run with `writer` and tells `written` of it and of
+// where it ended in the database.
+RecordWrite writeResultRecord(RegisterWriter& writer, const RecordView& record, const ResultWritten& written,
+                              std::uint64_t end = unknownEnd);
 
 // The failure of a run whose list could take no more lines.
 Outcome listFull(const std::filesystem::path& folder);

@@ -126,7 +126,8 @@ MainWindow::MainWindow(SearchFiles workFiles, QWidget* parent)
         }
         ranking = std::make_unique<DatabaseRanking>(database);
         connect(ranking.get(), &DatabaseRanking::finished, this, [this] {
-            listRanks = ranking->ranks();
+            listRanks = ranking->stamp() ? ranking->ranks() : nullptr;
+            ranksStamp = ranking->stamp();
             // Its finished() is still being delivered.
             ranking->setParent(this);
             ranking.release()->deleteLater();
@@ -261,6 +262,12 @@ void MainWindow::searchCommand()
     }
 
     resetResultArea();
+    // Ranks hold only for the database as it was when they were made.
+    if (listRanks) {
+        const std::optional<DatabaseStamp> now = stampOf(database);
+        if (!now || now != ranksStamp)
+            listRanks.reset();
+    }
     startSearch(std::make_unique<SearchJob>(query, files(), listRanks), RunningSearch::Purpose::Search, query);
 }
 

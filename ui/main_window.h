@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MapWindow;
 class QCloseEvent;
@@ -216,6 +217,7 @@ private:
 
     // The list's order of the database, or its learning after a search.
     std::shared_ptr<const ortelan::ListRanks> listRanks;
+    std::optional<DatabaseStamp> ranksStamp;  // of the database they were made of
     std::unique_ptr<DatabaseRanking> ranking;
     QTimer learnTimer;
     static constexpr int learnDelayMs = 300;

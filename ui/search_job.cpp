@@ -62,9 +62,10 @@ bool SearchJob::runWith(const std::shared_ptr<const ListRanks>& ranks)
             databaseSize_ = total;
             return keepGoing();
         },
-        ResultWritten{
-            [&builder](const RecordView& record, std::uint64_t offset) { return builder.add(record, offset); },
-            [&builder](std::string& lines) { builder.addLines(lines); }});
+        ResultWritten{[&builder](const RecordView& record, std::uint64_t offset, std::uint64_t end) {
+                          return builder.add(record, offset, end);
+                      },
+                      [&builder](std::string& lines) { builder.addLines(lines); }});
     listing_ = true;
     if (outcome_.run.cancelled) {
         outcome_.cancelled = true;

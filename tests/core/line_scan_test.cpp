@@ -207,6 +207,22 @@ std::vector<ParishRecord> matching(std::string_view bytes, std::size_t bufferSiz
     return found;
 }
 
+// Where each record that matches ends in a database, read with or without
+// the filter.
+std::vector<std::uint64_t> endsOfMatches(std::string_view bytes, std::size_t bufferSize, const RecordMatcher& matcher,
+                                         bool filtered)
+{
+    RegisterReader reader(bufferSize);
+    reader.openBytes(bytes, FileRole::Database);
+    std::vector<std::uint64_t> ends;
+    RecordView view;
+    while (reader.nextRecord(view, filtered ? &matcher : nullptr) && ends.size() <= bytes.size()) {
+        if (matcher(view))
+            ends.push_back(reader.offset());
+    }
+    return ends;
+}
+
 }  // namespace
 
 // A search's filter lets the reader pass over lines; the records it then
@@ -228,6 +244,12 @@ TEST(FilteredReading, findsWhatTheItemByItemReadingFinds)
             const RecordMatcher matcher(query);
             const auto expected = matching(bytes, bufferSize, matcher, false);
             ASSERT_EQ(matching(bytes, bufferSize, matcher, true), expected)
+                << "query " << testing::PrintToString(query.placeText) << " buffer " << bufferSize << " input "
+                << testing::PrintToString(bytes);
+            // Each ends where it ends when the whole database is read, as
+            // when its order is learnt.
+            ASSERT_EQ(endsOfMatches(bytes, bufferSize, matcher, true),
+                      endsOfMatches(bytes, RegisterReader::defaultBufferSize, matcher, false))
                 << "query " << testing::PrintToString(query.placeText) << " buffer " << bufferSize << " input "
                 << testing::PrintToString(bytes);
             found += expected.size();

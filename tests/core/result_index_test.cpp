@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <ostream>
@@ -253,6 +254,36 @@ INSTANTIATE_TEST_SUITE_P(Lines, ManyLines,
                          }),
                          [](const testing::TestParamInfo<ManyLinesCase>& info) { return info.param.name; });
 
+// Writes the records of `database` that `keep` wants, by their number in
+// it, as the result file in `folder`, as a search does: each told to
+// `builder` with where it ended in the database.
+void writeSomeOfDatabase(const TestFolder& folder, std::string_view database, std::size_t bufferSize,
+                         const std::function<bool(std::size_t)>& keep, ResultIndexBuilder& builder)
+{
+    RegisterWriter writer;
+    ASSERT_TRUE(writer.create(resultPath(folder.path())).ok());
+    writer.setLinesWritten([&builder](std::string& lines) { builder.addLines(lines); });
+    RegisterReader reader(bufferSize);
+    ASSERT_TRUE(reader.openBytes(database, FileRole::Database).ok());
+    RecordView record;
+    for (std::size_t number = 0; reader.nextRecord(record); ++number) {
+        std::uint64_t offset = 0;
+        if (keep(number))
+            ASSERT_TRUE(writer.writeRecord(record, offset) && builder.add(record, offset, reader.offset()));
+    }
+    ASSERT_TRUE(reader.close().ok());
+    ASSERT_TRUE(writer.close().ok());
+}
+
+std::shared_ptr<const ListRanks> ranksOf(std::string_view database, const TieBreak& tieBreak)
+{
+    RegisterReader reader;
+    if (!reader.openBytes(database, FileRole::Database).ok())
+        return nullptr;
+    std::optional<ListRanks> ranked = rankRecords(reader, tieBreak);
+    return ranked ? std::make_shared<const ListRanks>(std::move(*ranked)) : nullptr;
+}
+
 // The ranks of a whole database order the lines of any of its records as
 // sorting their texts does: a short list of many ranks, a long one, and
 // records that share their line.
@@ -264,36 +295,44 @@ TEST_P(ManyLines, orderedByTheRanksOfTheDatabase)
     const NoTieBreak none;
     const TieBreak& tieBreak = GetParam().tieBreakDecides ? static_cast<const TieBreak&>(bytes) : none;
     const std::string database = registerText(records);
-    RegisterReader reader;
-    ASSERT_TRUE(reader.openBytes(database, FileRole::Database).ok());
-    std::optional<ListRanks> ranked = rankRecords(reader, tieBreak);
-    ASSERT_TRUE(ranked);
-    const auto ranks = std::make_shared<const ListRanks>(std::move(*ranked));
+    const std::shared_ptr<const ListRanks> ranks = ranksOf(database, tieBreak);
+    ASSERT_TRUE(ranks);
+    // Read by the search through a smaller buffer where the records are read.
+    const std::size_t bufferSize = GetParam().views == Views::OfLines ? 1000 : RegisterReader::defaultBufferSize;
 
     const std::vector<std::size_t> everyNth{1, 7, 400};
     for (const std::size_t nth : everyNth) {
-        std::vector<ParishRecord> some;
-        for (std::size_t i = nth / 2; i < records.size(); i += nth)
-            some.push_back(records[i]);
-        std::vector<std::uint32_t> expected(some.size());
-        std::iota(expected.begin(), expected.end(), 0u);
+        const auto kept = [nth](std::size_t number) { return number % nth == nth / 2; };
+        std::vector<std::uint32_t> expected;
         std::vector<std::string> texts;
-        for (const ParishRecord& record : some)
-            texts.push_back(formatListLine(record).text);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (kept(i)) {
+                expected.push_back(static_cast<std::uint32_t>(expected.size()));
+                texts.push_back(formatListLine(records[i]).text);
+            }
+        }
         std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
             return compareGerman(texts[a], texts[b], tieBreak) < 0;
         });
 
         ResultIndexBuilder builder(ListOrder::German, ranks);
-        writeResult(folder, some, builder, GetParam().views);
+        writeSomeOfDatabase(folder, database, bufferSize, kept, builder);
         const std::optional<ResultIndex> index = builder.finish(tieBreak);
         ASSERT_TRUE(index) << nth;
         EXPECT_EQ(index->order, expected) << "every " << nth << "th record";
+        // The places are those of the records in the file.
+        const ResultLines lines = readResultLines(folder.path());
+        ASSERT_TRUE(lines.outcome.ok());
+        ASSERT_EQ(index->places.size(), lines.lines.size());
+        for (std::size_t i = 0; i < lines.lines.size(); ++i)
+            ASSERT_EQ(index->places[i], lines.lines[i].place()) << i;
     }
 }
 
-// A record the ranks do not know, in a short list and in one long enough
-// for the thread: the list cannot be ordered by them, and says so.
+// A record whose end the ranks do not know, in a short list and in one
+// long enough for the thread: a record not read from the database, or one
+// read from a database whose lines stand elsewhere (here, after one more
+// blank line). The list cannot be ordered by them, and says so.
 TEST(ListRanks, aRecordTheyDoNotKnowIsMissed)
 {
     TestFolder folder;
@@ -302,29 +341,32 @@ TEST(ListRanks, aRecordTheyDoNotKnowIsMissed)
     for (int i = 0; i < 9000; ++i)
         records.push_back(recordOf({"Ort" + std::to_string(i % 500), "Bezirk", states[i % 3]}));
     const std::string database = registerText(records);
-    RegisterReader reader;
-    ASSERT_TRUE(reader.openBytes(database, FileRole::Database).ok());
-    std::optional<ListRanks> ranked = rankRecords(reader, ByteTieBreak{});
-    ASSERT_TRUE(ranked);
-    const auto ranks = std::make_shared<const ListRanks>(std::move(*ranked));
+    const std::shared_ptr<const ListRanks> ranks = ranksOf(database, ByteTieBreak{});
+    ASSERT_TRUE(ranks);
     EXPECT_EQ(ranks->rankCount(), 1500u);
 
     for (const std::size_t count : {std::size_t{3}, records.size()}) {
-        std::vector<ParishRecord> some(records.begin(), records.begin() + std::ptrdiff_t(count));
-        some.insert(some.begin() + std::ptrdiff_t(count / 2), recordOf({"Ort1", "Bezirk", "Vorarl"}));
-        ResultIndexBuilder builder(ListOrder::German, ranks);
-        writeResult(folder, some, builder);
-        EXPECT_FALSE(builder.finish(ByteTieBreak{})) << count;
-        EXPECT_TRUE(builder.missedRanks()) << count;
+        const auto first = [count](std::size_t number) { return number < count; };
+        ResultIndexBuilder moved(ListOrder::German, ranks);
+        writeSomeOfDatabase(folder, "\r\n" + database, RegisterReader::defaultBufferSize, first, moved);
+        EXPECT_FALSE(moved.finish(ByteTieBreak{})) << count;
+        EXPECT_TRUE(moved.missedRanks()) << count;
+
+        ResultIndexBuilder notRead(ListOrder::German, ranks);
+        writeResult(folder, std::vector<ParishRecord>(records.begin(), records.begin() + std::ptrdiff_t(count)),
+                    notRead);
+        EXPECT_FALSE(notRead.finish(ByteTieBreak{})) << count;
+        EXPECT_TRUE(notRead.missedRanks()) << count;
+
+        ResultIndexBuilder known(ListOrder::German, ranks);
+        writeSomeOfDatabase(folder, database, RegisterReader::defaultBufferSize, first, known);
+        EXPECT_TRUE(known.finish(ByteTieBreak{})) << count;
+        EXPECT_FALSE(known.missedRanks()) << count;
     }
-    ResultIndexBuilder known(ListOrder::German, ranks);
-    writeResult(folder, records, known);
-    EXPECT_TRUE(known.finish(ByteTieBreak{}));
-    EXPECT_FALSE(known.missedRanks());
 }
 
 // A database read only in part gives no ranks: they would miss its other
-// records' places among them.
+// records.
 TEST(ListRanks, noneFromAStoppedReading)
 {
     std::vector<ParishRecord> records;
@@ -434,11 +476,12 @@ TEST(ListOrder, comesFromTheSearchRunsOnePass)
     };
     folder.write(databaseFileName, registerText(database));
     ResultIndexBuilder builder(ListOrder::German);
-    const SearchRun run = runSearch({"", "", "O\xD6", MatchMode::Begins}, folder.path(), {},
-                                    ResultWritten{[&builder](const RecordView& record, std::uint64_t offset) {
-                                                      return builder.add(record, offset);
-                                                  },
-                                                  [&builder](std::string& lines) { builder.addLines(lines); }});
+    const SearchRun run =
+        runSearch({"", "", "O\xD6", MatchMode::Begins}, folder.path(), {},
+                  ResultWritten{[&builder](const RecordView& record, std::uint64_t offset, std::uint64_t end) {
+                                    return builder.add(record, offset, end);
+                                },
+                                [&builder](std::string& lines) { builder.addLines(lines); }});
     ASSERT_TRUE(run.outcome.ok());
     std::optional<ResultIndex> index = builder.finish(ByteTieBreak{});
     ASSERT_TRUE(index);

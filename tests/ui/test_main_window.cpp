@@ -18,6 +18,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -60,6 +61,7 @@ private slots:
     void listLinesLieOneBelowTheOther();
     void listIsInGermanDictionaryOrder_data();
     void listIsInGermanDictionaryOrder();
+    void learntOrderFollowsAChangedDatabase_data();
     void learntOrderFollowsAChangedDatabase();
     void typedTextReachesTheCoreAsWindows1252_data();
     void typedTextReachesTheCoreAsWindows1252();
@@ -183,10 +185,18 @@ void TestMainWindow::listIsInGermanDictionaryOrder()
         QVERIFY2(german.compare(shown[i - 1], shown[i]) < 0, qPrintable(shown[i - 1] + " / " + shown[i]));
 }
 
-// A record added to the database after the window learnt its order is
-// listed where it belongs, and the window learns the order anew.
+void TestMainWindow::learntOrderFollowsAChangedDatabase_data()
+{
+    QTest::addColumn<bool>("added");  // else a place renamed, its line as long as before
+    QTest::newRow("a record added") << true;
+    QTest::newRow("a place renamed in its place") << false;
+}
+
+// A database changed after the window learnt its order is listed as it is
+// now, and the window learns the order anew.
 void TestMainWindow::learntOrderFollowsAChangedDatabase()
 {
+    QFETCH(bool, added);
     WindowFixture f;
     QVERIFY(f.search(QString(), QStringLiteral("o")));
     const QStringList before = listTexts(f.ui().resultList);
@@ -194,13 +204,21 @@ void TestMainWindow::learntOrderFollowsAChangedDatabase()
     QTRY_VERIFY(f.window->knowsListOrder());
 
     std::vector<Fields> records = fixtureRecords();
-    records.insert(records.begin(), {"Neukirchen", "Aachen", "OÖ", "", "", "", "", "", "", "", "", "", ""});
+    if (added) {
+        records.insert(records.begin(), {"Neukirchen", "Aachen", "OÖ", "", "", "", "", "", "", "", "", "", ""});
+    } else {
+        QCOMPARE(QString::fromUtf8(records[0][0]), QStringLiteral("Bad Ischl"));
+        records[0][0] = "Abc Ischl";
+    }
+    const qint64 sizeBefore = QFileInfo(f.file("velbrin-gesamt.txt")).size();
     writeDatabase(f.file("velbrin-gesamt.txt"), records);
+    QCOMPARE(QFileInfo(f.file("velbrin-gesamt.txt")).size() == sizeBefore, !added);
     WindowFixture fresh;
     writeDatabase(fresh.file("velbrin-gesamt.txt"), records);
     QVERIFY(fresh.search(QString(), QStringLiteral("o")));
     const QStringList expected = listTexts(fresh.ui().resultList);
-    QCOMPARE(expected.size(), before.size() + 1);
+    QCOMPARE(expected.size(), before.size() + (added ? 1 : 0));
+    QVERIFY(expected != before);
 
     QVERIFY(f.search(QString(), QStringLiteral("o")));
     QCOMPARE(listTexts(f.ui().resultList), expected);

@@ -91,9 +91,10 @@ void TestSearchJob::cancellingLeavesNoResultFile()
     QVERIFY(outcome.run.outcome.ok());
 }
 
-// Ranks made before a record was added: the job notices the record they do
-// not know, searches again and lists every record in order, as a job
-// without ranks does.
+// Ranks made before a record was added and a blank line put first, so that
+// no line ends where it did: the job notices the records they do not know,
+// searches again and lists every record in order, as a job without ranks
+// does.
 void TestSearchJob::ranksOfAnotherDatabaseMakeItSearchAgain()
 {
     QTemporaryDir dir;
@@ -125,6 +126,13 @@ void TestSearchJob::ranksOfAnotherDatabaseMakeItSearchAgain()
     std::vector<Fields> records = fixtureRecords();
     records.insert(records.begin() + 2, {"Altheim", "Braunau am Inn", "OÖ", "", "", "", "", "", "", "", "", "", ""});
     writeDatabase(databaseFile, records);
+    QFile file(databaseFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray changed = "\r\n" + file.readAll();
+    file.close();
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(changed), changed.size());
+    file.close();
     const QStringList after = listed(nullptr, false);
     QCOMPARE(after.size(), before.size() + 1);
     QCOMPARE(listed(ranks, true), after);
