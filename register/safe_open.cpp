@@ -85,6 +85,38 @@ bool seekFile(std::FILE* file, std::uint64_t offset)
 #endif
 }
 
+std::optional<FileStamp> fileStamp(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    if (!known)
+        return std::nullopt;
+    return FileStamp{
+        {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | std::uint64_t{info.nFileIndexLow}},
+        (std::uint64_t{info.nFileSizeHigh} << 32) | std::uint64_t{info.nFileSizeLow},
+        (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | std::uint64_t{info.ftLastWriteTime.dwLowDateTime}};
+#else
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+#ifdef __APPLE__
+    const struct timespec written = info.st_mtimespec;
+#else
+    const struct timespec written = info.st_mtim;
+#endif
+    return FileStamp{{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
+                     static_cast<std::uint64_t>(info.st_size),
+                     static_cast<std::uint64_t>(written.tv_sec) * 1'000'000'000u
+                         + static_cast<std::uint64_t>(written.tv_nsec)};
+#endif
+}
+
 std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path)
 {
 #ifdef _WIN32

@@ -36,6 +36,22 @@ struct FileIdentity {
 // device for it.
 std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path);
 
+// What changes when a file is written: the file under the name, its size and
+// the time it was last written, as finely as the system keeps it (the
+// standard library's file time is whole seconds on Windows).
+struct FileStamp {
+    FileIdentity identity;
+    std::uint64_t size = 0;
+    std::uint64_t written = 0;  // in the system's own units
+
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// The stamp of what stands under `path`, links followed; nothing when
+// nothing is there or the system does not tell. Never opens a pipe or a
+// device for it.
+std::optional<FileStamp> fileStamp(const std::filesystem::path& path);
+
 // Whether a device, a pipe or the like stands under `path` (links
 // followed), which a file written there must not replace.
 bool isSpecialFile(const std::filesystem::path& path);

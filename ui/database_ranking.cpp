@@ -10,22 +10,9 @@
 
 using namespace ortelan;
 
-std::optional<DatabaseStamp> stampOf(const std::filesystem::path& database)
-{
-    const std::optional<FileIdentity> identity = fileIdentity(database);
-    std::error_code failed;
-    const std::uintmax_t size = std::filesystem::file_size(database, failed);
-    if (!identity || failed)
-        return std::nullopt;
-    const std::filesystem::file_time_type changed = std::filesystem::last_write_time(database, failed);
-    if (failed)
-        return std::nullopt;
-    return DatabaseStamp{*identity, size, changed};
-}
-
 DatabaseRanking::DatabaseRanking(std::filesystem::path database)
     : database_(std::move(database)),
-      stamp_(stampOf(database_))
+      stamp_(fileStamp(database_))
 {
     pool_.setMaxThreadCount(1);
     connect(&watcher_, &QFutureWatcherBase::finished, this, [this] { emit finished(); });

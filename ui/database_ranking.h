@@ -17,19 +17,6 @@
 #include <memory>
 #include <optional>
 
-// What tells whether a database file is still the one that was ranked: the
-// file under the name, its size and the time it was last changed.
-struct DatabaseStamp {
-    ortelan::FileIdentity identity;
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type changed;
-
-    friend bool operator==(const DatabaseStamp&, const DatabaseStamp&) = default;
-};
-
-// The stamp of the file `database`; nothing when the system does not tell.
-std::optional<DatabaseStamp> stampOf(const std::filesystem::path& database);
-
 class DatabaseRanking final : public QObject {
     Q_OBJECT
 
@@ -41,9 +28,10 @@ public:
     ~DatabaseRanking() override;
 
     const std::filesystem::path& database() const { return database_; }
-    // The database's stamp before it was read; nothing when it had none,
-    // and then the ranks are of no use.
-    const std::optional<DatabaseStamp>& stamp() const { return stamp_; }
+    // The database's stamp before it was read, which tells whether it is
+    // still the file ranked; nothing when it had none, and then the ranks
+    // are of no use.
+    const std::optional<ortelan::FileStamp>& stamp() const { return stamp_; }
 
     // The ranks, once finished() has come; nullptr when the database could
     // not be read whole.
@@ -54,7 +42,7 @@ signals:
 
 private:
     const std::filesystem::path database_;
-    const std::optional<DatabaseStamp> stamp_;
+    const std::optional<ortelan::FileStamp> stamp_;
     std::atomic<bool> stopping_{false};
     // A pool of its own, so that the ranking never keeps a search waiting
     // for a thread of Qt's pool.

@@ -264,7 +264,7 @@ void MainWindow::searchCommand()
     resetResultArea();
     // Ranks hold only for the database as it was when they were made.
     if (listRanks) {
-        const std::optional<DatabaseStamp> now = stampOf(database);
+        const std::optional<FileStamp> now = fileStamp(database);
         if (!now || now != ranksStamp)
             listRanks.reset();
     }

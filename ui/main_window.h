@@ -217,7 +217,7 @@ private:
 
     // The list's order of the database, or its learning after a search.
     std::shared_ptr<const ortelan::ListRanks> listRanks;
-    std::optional<DatabaseStamp> ranksStamp;  // of the database they were made of
+    std::optional<ortelan::FileStamp> ranksStamp;  // of the database they were made of
     std::unique_ptr<DatabaseRanking> ranking;
     QTimer learnTimer;
     static constexpr int learnDelayMs = 300;
