@@ -52,7 +52,6 @@ public:
 
     std::uint64_t fingerprint(std::size_t record) const { return fingerprints_[record]; }
     std::uint32_t rank(std::size_t record) const { return ranks_[record]; }
-    std::size_t size() const { return ends_.size(); }
 
     // Every rank lies below this.
     std::uint32_t rankCount() const { return rankCount_; }

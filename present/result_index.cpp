@@ -851,12 +851,18 @@ void ResultIndexBuilder::Kept::orderByRanks(std::vector<std::uint32_t>& order) c
         records, [](std::size_t row) { return static_cast<std::uint32_t>(row); }, order, rankCount, rankOf);
 }
 
+std::unique_ptr<ResultIndexBuilder::Kept> ResultIndexBuilder::takeAll()
+{
+    std::unique_ptr<Kept> kept = std::exchange(kept_, std::make_unique<Kept>(kept_->order, kept_->ranks));
+    kept->endNumbering();
+    return kept;
+}
+
 std::optional<ResultIndex> ResultIndexBuilder::finish(const TieBreak& tieBreak, const std::function<bool()>& keepGoing)
 {
-    const std::unique_ptr<Kept> kept = std::exchange(kept_, std::make_unique<Kept>(kept_->order, kept_->ranks));
+    const std::unique_ptr<Kept> kept = takeAll();
     const std::function<bool()> askedToStop = [&keepGoing] { return keepGoing && !keepGoing(); };
     ResultIndex index;
-    kept->endNumbering();
     if (kept->order == ListOrder::German) {
         if (kept->ranks) {
             if (kept->missed) {
@@ -880,9 +886,8 @@ std::optional<ListRanks> ResultIndexBuilder::finishRanks(const std::vector<std::
 {
     if (kept_->order != ListOrder::German || kept_->ranks)
         throw std::logic_error("ranks are made in German order, without ranks");
-    const std::unique_ptr<Kept> kept = std::exchange(kept_, std::make_unique<Kept>(kept_->order, kept_->ranks));
+    const std::unique_ptr<Kept> kept = takeAll();
     const std::function<bool()> askedToStop = [&keepGoing] { return keepGoing && !keepGoing(); };
-    kept->endNumbering();
     std::vector<std::uint32_t> order;
     if (!kept->sortGerman(order, tieBreak, askedToStop))
         return std::nullopt;

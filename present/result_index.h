@@ -118,6 +118,10 @@ public:
 
 private:
     struct Kept;
+    // Takes in every record added and hands over what was kept of them,
+    // leaving the builder empty.
+    std::unique_ptr<Kept> takeAll();
+
     std::unique_ptr<Kept> kept_;
     bool missedRanks_ = false;
 };

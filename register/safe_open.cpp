@@ -88,6 +88,9 @@ bool seekFile(std::FILE* file, std::uint64_t offset)
 std::optional<FileStamp> fileStamp(const std::filesystem::path& path)
 {
 #ifdef _WIN32
+    // No access asked for: that opens any file, also one another program
+    // holds, and a folder with the backup flag. A pipe's name is no plain
+    // name in a folder, so nothing waits.
     HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
@@ -119,27 +122,8 @@ std::optional<FileStamp> fileStamp(const std::filesystem::path& path)
 
 std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path)
 {
-#ifdef _WIN32
-    // No access asked for: that opens any file, also one another program
-    // holds, and a folder with the backup flag. A pipe's name is no plain
-    // name in a folder, so nothing waits.
-    HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION info;
-    const bool known = GetFileInformationByHandle(handle, &info) != 0;
-    CloseHandle(handle);
-    if (!known)
-        return std::nullopt;
-    return FileIdentity{info.dwVolumeSerialNumber,
-                        (std::uint64_t{info.nFileIndexHigh} << 32) | std::uint64_t{info.nFileIndexLow}};
-#else
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0)
-        return std::nullopt;
-    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-#endif
+    const std::optional<FileStamp> stamp = fileStamp(path);
+    return stamp ? std::optional<FileIdentity>(stamp->identity) : std::nullopt;
 }
 
 bool isSpecialFile(const std::filesystem::path& path)

@@ -27,7 +27,6 @@ public:
     // within a block of the database, or a little of the sort.
     ~DatabaseRanking() override;
 
-    const std::filesystem::path& database() const { return database_; }
     // The database's stamp before it was read, which tells whether it is
     // still the file ranked; nothing when it had none, and then the ranks
     // are of no use.

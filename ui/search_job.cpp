@@ -27,19 +27,17 @@ void releaseFreedMemory()
 }  // namespace
 
 SearchJob::SearchJob(const SearchQuery& query, const SearchFiles& files, std::shared_ptr<const ListRanks> ranks)
-    : search_([query, files](const SearchProgress& progress, const ResultWritten& written) {
-          return runSearch(query, files, progress, written);
-      }),
-      files_(files),
-      order_(ListOrder::German),
-      ranks_(std::move(ranks))
+    : SearchJob([query, files](const SearchProgress& progress,
+                               const ResultWritten& written) { return runSearch(query, files, progress, written); },
+                files, ListOrder::German, std::move(ranks))
 {
 }
 
-SearchJob::SearchJob(ResultSearch search, SearchFiles files, ListOrder order)
+SearchJob::SearchJob(ResultSearch search, SearchFiles files, ListOrder order, std::shared_ptr<const ListRanks> ranks)
     : search_(std::move(search)),
       files_(std::move(files)),
-      order_(order)
+      order_(order),
+      ranks_(std::move(ranks))
 {
 }
 

@@ -37,8 +37,9 @@ public:
     SearchJob(const ortelan::SearchQuery& query, const ortelan::SearchFiles& files,
               std::shared_ptr<const ortelan::ListRanks> ranks = {});
     // Any search of the database of `files` that writes the result file in
-    // their folder, its list in `order`.
-    SearchJob(ResultSearch search, ortelan::SearchFiles files, ortelan::ListOrder order);
+    // their folder, its list in `order`, by `ranks` when given.
+    SearchJob(ResultSearch search, ortelan::SearchFiles files, ortelan::ListOrder order,
+              std::shared_ptr<const ortelan::ListRanks> ranks = {});
 
     void run();
 

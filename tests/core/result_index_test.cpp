@@ -216,8 +216,26 @@ std::vector<ParishRecord> fewSpellings(std::mt19937& random)
 
 class ManyLines : public testing::TestWithParam<ManyLinesCase> {
 protected:
+    const TieBreak& tieBreak() const { return GetParam().tieBreakDecides ? static_cast<const TieBreak&>(bytes) : none; }
+
     TestFolder folder;
+    const ByteTieBreak bytes;
+    const NoTieBreak none;
 };
+
+// The numbers of `records` in the order a plain stable sort of their line
+// texts by the German order puts them.
+std::vector<std::uint32_t> sortedByLineText(const std::vector<ParishRecord>& records, const TieBreak& tieBreak)
+{
+    std::vector<std::string> texts;
+    for (const ParishRecord& record : records)
+        texts.push_back(formatListLine(record).text);
+    std::vector<std::uint32_t> sorted(records.size());
+    std::iota(sorted.begin(), sorted.end(), 0u);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return compareGerman(texts[a], texts[b], tieBreak) < 0; });
+    return sorted;
+}
 
 // Many lines stand where a plain stable sort of their texts by the German
 // order puts them.
@@ -225,22 +243,12 @@ TEST_P(ManyLines, agreeWithASortOfTheLineTexts)
 {
     std::mt19937 random(1784);
     const std::vector<ParishRecord> records = GetParam().records(random);
-    const ByteTieBreak bytes;
-    const NoTieBreak none;
-    const TieBreak& tieBreak = GetParam().tieBreakDecides ? static_cast<const TieBreak&>(bytes) : none;
-    std::vector<std::uint32_t> expected(records.size());
-    std::iota(expected.begin(), expected.end(), 0u);
-    std::vector<std::string> texts;
-    for (const ParishRecord& record : records)
-        texts.push_back(formatListLine(record).text);
-    std::stable_sort(expected.begin(), expected.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return compareGerman(texts[a], texts[b], tieBreak) < 0; });
 
     ResultIndexBuilder builder(ListOrder::German);
     writeResult(folder, records, builder, GetParam().views);
-    const std::optional<ResultIndex> index = builder.finish(tieBreak);
+    const std::optional<ResultIndex> index = builder.finish(tieBreak());
     ASSERT_TRUE(index);
-    EXPECT_EQ(index->order, expected);
+    EXPECT_EQ(index->order, sortedByLineText(records, tieBreak()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ManyLines,
@@ -268,8 +276,9 @@ void writeSomeOfDatabase(const TestFolder& folder, std::string_view database, st
     RecordView record;
     for (std::size_t number = 0; reader.nextRecord(record); ++number) {
         std::uint64_t offset = 0;
-        if (keep(number))
+        if (keep(number)) {
             ASSERT_TRUE(writer.writeRecord(record, offset) && builder.add(record, offset, reader.offset()));
+        }
     }
     ASSERT_TRUE(reader.close().ok());
     ASSERT_TRUE(writer.close().ok());
@@ -291,11 +300,8 @@ TEST_P(ManyLines, orderedByTheRanksOfTheDatabase)
 {
     std::mt19937 random(1784);
     const std::vector<ParishRecord> records = GetParam().records(random);
-    const ByteTieBreak bytes;
-    const NoTieBreak none;
-    const TieBreak& tieBreak = GetParam().tieBreakDecides ? static_cast<const TieBreak&>(bytes) : none;
     const std::string database = registerText(records);
-    const std::shared_ptr<const ListRanks> ranks = ranksOf(database, tieBreak);
+    const std::shared_ptr<const ListRanks> ranks = ranksOf(database, tieBreak());
     ASSERT_TRUE(ranks);
     // Read by the search through a smaller buffer where the records are read.
     const std::size_t bufferSize = GetParam().views == Views::OfLines ? 1000 : RegisterReader::defaultBufferSize;
@@ -303,23 +309,17 @@ TEST_P(ManyLines, orderedByTheRanksOfTheDatabase)
     const std::vector<std::size_t> everyNth{1, 7, 400};
     for (const std::size_t nth : everyNth) {
         const auto kept = [nth](std::size_t number) { return number % nth == nth / 2; };
-        std::vector<std::uint32_t> expected;
-        std::vector<std::string> texts;
+        std::vector<ParishRecord> some;
         for (std::size_t i = 0; i < records.size(); ++i) {
-            if (kept(i)) {
-                expected.push_back(static_cast<std::uint32_t>(expected.size()));
-                texts.push_back(formatListLine(records[i]).text);
-            }
+            if (kept(i))
+                some.push_back(records[i]);
         }
-        std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return compareGerman(texts[a], texts[b], tieBreak) < 0;
-        });
 
         ResultIndexBuilder builder(ListOrder::German, ranks);
         writeSomeOfDatabase(folder, database, bufferSize, kept, builder);
-        const std::optional<ResultIndex> index = builder.finish(tieBreak);
+        const std::optional<ResultIndex> index = builder.finish(tieBreak());
         ASSERT_TRUE(index) << nth;
-        EXPECT_EQ(index->order, expected) << "every " << nth << "th record";
+        EXPECT_EQ(index->order, sortedByLineText(some, tieBreak())) << "every " << nth << "th record";
         // The places are those of the records in the file.
         const ResultLines lines = readResultLines(folder.path());
         ASSERT_TRUE(lines.outcome.ok());
