@@ -113,15 +113,18 @@ struct Window {
     }
 
     // Waits until the window has learnt the list's order of its database,
-    // as it does after a search; false when it has not after a while.
+    // as it does shortly after it opened it; false when it has not after a
+    // while.
     bool learnOrder()
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!window->knowsListOrder() && std::chrono::steady_clock::now() < until)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
         return window->knowsListOrder();
     }
-    // Makes the window forget the order, as a database chosen anew does.
+    // Makes the window forget the order, as a database chosen anew does. A
+    // search started before the events are processed again is sorted: the
+    // window learns the order only while no search runs.
     void forgetOrder(const std::filesystem::path& folder) { window->useDatabase(databasePath(folder)); }
 
     QListView* list() const { return window->controls().resultList; }
@@ -260,7 +263,8 @@ struct ListMemory {
 // The memory of a list: the resident memory with the list emptied by a
 // search with no match, against the same window after the search that lists
 // every record, and the peak between; with the order learnt after the
-// search with no match, or not.
+// search with no match, or with the database chosen anew just before, so
+// that the list is sorted.
 ListMemory listMemory(bool orderLearnt)
 {
     ListMemory memory;
@@ -275,6 +279,8 @@ ListMemory listMemory(bool orderLearnt)
         memory.order = (double(heapInUse()) - double(heapAtStart)) / double(listedLines);
     filled.window->controls().placeField->clear();
     filled.window->controls().stateField->setText(QStringLiteral("Stmk"));
+    if (!orderLearnt)
+        filled.forgetOrder(oneStateFolder());
     const std::size_t heapBefore = heapInUse();
     const std::size_t before = statusBytes("VmRSS:");
     resetPeak();
@@ -286,16 +292,18 @@ ListMemory listMemory(bool orderLearnt)
 }
 
 // All `listedLines` records listed, in German order, by a window that has
-// learnt the order after its first search.
+// learnt the order after it opened the database; "order learnt ms" is how
+// long after the start of its making that was.
 void listCommand(benchmark::State& state)
 {
     const SearchQuery query{"", "", "Stmk", MatchMode::Begins};
+    const auto opened = std::chrono::steady_clock::now();
     Window window(oneStateFolder(), query);
-    window.search();
     if (!window.learnOrder()) {
         state.SkipWithError("the window did not learn the order");
         return;
     }
+    const std::chrono::duration<double, std::milli> learntAfter = std::chrono::steady_clock::now() - opened;
     for (auto _ : state)
         window.search();
     const ListMemory sorted = listMemory(false);
@@ -311,6 +319,7 @@ void listCommand(benchmark::State& state)
     state.counters["learnt: bytes per line"] = learnt.perLine;
     state.counters["learnt: peak bytes per line"] = learnt.peakPerLine;
     state.counters["learnt order: bytes per record"] = learnt.order;
+    state.counters["order learnt ms"] = learntAfter.count();
 }
 
 // The search run alone on the same database, writing the same result file
@@ -351,7 +360,6 @@ void listAgainstSearchAlone(benchmark::State& state)
     const bool replacing = state.range(1) != 0;
     Window window(oneStateFolder(), query);
     if (orderLearnt) {
-        window.search();
         if (!window.learnOrder()) {
             state.SkipWithError("the window did not learn the order");
             return;
@@ -362,10 +370,10 @@ void listAgainstSearchAlone(benchmark::State& state)
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         if (!orderLearnt) {
-            // Forgetting it deletes the result file; the window writes it
-            // again, as it does when the order is learnt.
+            // Forgetting it deletes the result file; it is written again,
+            // without running the window's events, which would let it learn.
             window.forgetOrder(oneStateFolder());
-            window.search();
+            runSearch(query, oneStateFolder());
         }
         if (!replacing)
             deleteResultFile(oneStateFolder());

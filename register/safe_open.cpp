@@ -3,11 +3,14 @@
 #include "register/windows_api.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
-#include <sys/stat.h>
-#ifndef _WIN32
 #include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -15,46 +18,55 @@ namespace ortelan {
 
 Outcome openRegularFile(const std::filesystem::path& path, Problem missing, Problem unreadable, std::FILE*& file)
 {
-    const auto notOpened = [&](int code) {
-        return Outcome::systemFailure(code == ENOENT || code == ENOTDIR ? missing : unreadable, path, code);
+    const auto notOpened = [&](Cause cause, int code) {
+        const bool absent = cause == Cause::NoSuchFile || cause == Cause::NotFolder;
+        return Outcome::failure(absent ? missing : unreadable, path, cause, code);
     };
-    const auto failed = [&](int code) { return Outcome::systemFailure(unreadable, path, code); };
+    const auto failed = [&](int errnoCode) { return Outcome::systemFailure(unreadable, path, errnoCode); };
 #ifdef _WIN32
-    // A plain name in a folder names no pipe or device here, and opening does
-    // not wait; the type is still checked on the opened file.
-    std::FILE* opened = _wfopen(path.c_str(), L"rb");
-    if (!opened) {
-        int code = errno;
+    // Shared in every way, so that the file can still be renamed, replaced or
+    // deleted while it is read, by the user as by the program itself. A plain
+    // name in a folder names no pipe here, and opening does not wait; the type
+    // is still checked on the opened file.
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        const int code = static_cast<int>(error);
         std::error_code ignored;
-        if (code == EACCES && std::filesystem::is_directory(path, ignored))
-            return Outcome::failure(unreadable, path, Cause::IsFolder);
+        if (error == ERROR_ACCESS_DENIED && std::filesystem::is_directory(path, ignored))
+            return Outcome::failure(unreadable, path, Cause::IsFolder, code);
         // Windows says "not found" also when a part of the path is a file;
         // the nearest part that is there tells which it is.
-        if (code == ENOENT) {
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
             std::filesystem::path part = path.parent_path();
             while (!part.empty() && part != part.root_path()
                    && std::filesystem::symlink_status(part, ignored).type() == std::filesystem::file_type::not_found)
                 part = part.parent_path();
             if (!part.empty() && std::filesystem::exists(part, ignored)
                 && !std::filesystem::is_directory(part, ignored))
-                code = ENOTDIR;
+                return notOpened(Cause::NotFolder, code);
         }
-        return notOpened(code);
+        return notOpened(causeOfWindowsError(error), code);
     }
     const auto refuse = [&](Outcome outcome) {
-        std::fclose(opened);
+        CloseHandle(handle);
         return outcome;
     };
-    struct _stat64 info;
-    if (_fstat64(_fileno(opened), &info) != 0)
-        return refuse(failed(errno));
-    const bool folder = (info.st_mode & _S_IFMT) == _S_IFDIR;
-    const bool regular = (info.st_mode & _S_IFMT) == _S_IFREG;
+    const DWORD type = GetFileType(handle);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (type == FILE_TYPE_DISK && !GetFileInformationByHandle(handle, &info)) {
+        const DWORD error = GetLastError();
+        return refuse(Outcome::failure(unreadable, path, causeOfWindowsError(error), static_cast<int>(error)));
+    }
+    const bool folder = type == FILE_TYPE_DISK && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const bool regular = type == FILE_TYPE_DISK && !folder;
 #else
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return notOpened(errno);
-    std::FILE* opened = nullptr;
+    if (fd < 0) {
+        const int code = errno;
+        return notOpened(causeOfErrno(code), code);
+    }
     const auto refuse = [&](Outcome outcome) {
         ::close(fd);
         return outcome;
@@ -67,8 +79,19 @@ Outcome openRegularFile(const std::filesystem::path& path, Problem missing, Prob
 #endif
     if (!regular)
         return refuse(Outcome::failure(unreadable, path, folder ? Cause::IsFolder : Cause::NotRegularFile));
-#ifndef _WIN32
+#ifdef _WIN32
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0)
+        return refuse(failed(errno));
+    std::FILE* opened = _fdopen(fd, "rb");
+    if (!opened) {
+        const int code = errno;
+        _close(fd);
+        return failed(code);
+    }
+#else
     const int flags = ::fcntl(fd, F_GETFL);
+    std::FILE* opened = nullptr;
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || !(opened = ::fdopen(fd, "rb")))
         return refuse(failed(errno));
 #endif

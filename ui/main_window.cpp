@@ -113,8 +113,9 @@ MainWindow::MainWindow(SearchFiles workFiles, QWidget* parent)
         ui.resultList->setGridSize(rows > 0 ? ui.resultList->sizeHintForIndex(listModel->index(rows - 1)) : QSize());
     });
 
-    // The order is learnt once the window has shown a search's outcome and
-    // no other search runs, so that it takes no time from either.
+    // The order is learnt shortly after the window has opened its database,
+    // or has shown a search's outcome, and while no search runs, so that it
+    // takes no time from any of them.
     learnTimer.setSingleShot(true);
     learnTimer.setInterval(learnDelayMs);
     connect(&learnTimer, &QTimer::timeout, this, [this] {
@@ -247,6 +248,7 @@ void MainWindow::startUp()
     deleteResultFile(folder);
     ui.beginsOption->setChecked(true);
     InfoText = buildInfoText();
+    learnTimer.start();
 }
 
 void MainWindow::searchCommand()
@@ -560,9 +562,9 @@ bool MainWindow::useDatabase(const std::filesystem::path& file)
         return false;
     }
     reader.close();
-    learnTimer.stop();
     ranking.reset();
     listRanks.reset();
+    learnTimer.start();
     database = file;
     recordActions->setFiles(files());
     resetResultArea();

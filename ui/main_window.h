@@ -116,8 +116,9 @@ public:
     void setUrlOpener(std::function<bool(const QUrl&)> opener);
     // The text the information box shows now.
     QString infoText() const;
-    // True once the window has learnt the list's order of its database, after
-    // its first search: long lists of it are then ordered without a sort.
+    // True once the window has learnt the list's order of its database,
+    // shortly after it opened it: long lists of it are then ordered without
+    // a sort.
     bool knowsListOrder() const { return listRanks != nullptr; }
 
 signals:
