@@ -63,6 +63,7 @@ private slots:
     void listIsInGermanDictionaryOrder();
     void learntOrderFollowsAChangedDatabase_data();
     void learntOrderFollowsAChangedDatabase();
+    void learnsTheOrderOfEachDatabaseItOpens();
     void typedTextReachesTheCoreAsWindows1252_data();
     void typedTextReachesTheCoreAsWindows1252();
     void matchModeComesFromTheOptions_data();
@@ -225,6 +226,26 @@ void TestMainWindow::learntOrderFollowsAChangedDatabase()
     QTRY_VERIFY(f.window->knowsListOrder());
     QVERIFY(f.search(QString(), QStringLiteral("o")));
     QCOMPARE(listTexts(f.ui().resultList), expected);
+}
+
+// The window learns the order of its database shortly after opening it, so
+// that its first search lists without a sort too; another database chosen
+// makes it forget that order and learn the new one's.
+void TestMainWindow::learnsTheOrderOfEachDatabaseItOpens()
+{
+    WindowFixture f;
+    QTRY_VERIFY(f.window->knowsListOrder());
+
+    std::vector<Fields> records = fixtureRecords();
+    records.push_back({"Neukirchen", "Aachen", "OÖ", "", "", "", "", "", "", "", "", "", ""});
+    writeDatabase(f.file("andere.txt"), records);
+    QVERIFY(f.window->useDatabase(fsPath(f.file("andere.txt"))));
+    QVERIFY(!f.window->knowsListOrder());
+    QTRY_VERIFY(f.window->knowsListOrder());
+    QVERIFY(f.search(QStringLiteral("neukirchen")));
+    const QStringList lines = listTexts(f.ui().resultList);
+    QVERIFY(lines.size() >= 2);
+    QVERIFY2(lines.first().contains(QStringLiteral("Aachen")), qPrintable(lines.first()));
 }
 
 void TestMainWindow::pickShowsTheRecordOfTheLine_data()
