@@ -478,17 +478,16 @@ TEST(RegisterFiles, readsAFileLargerThanItsBuffer)
     EXPECT_EQ(back, records);
 }
 
-// While a database is read, the user may rename, replace or delete it in the
-// file manager, as the window's own result file is replaced by every search;
-// the reading goes on with the file it opened.
-TEST(RegisterFiles, aFileBeingReadCanBeRenamedReplacedAndDeleted)
+// While a database is read, the user may rename or delete it in the file
+// manager; the reading goes on with the file it opened. (Windows lets no file
+// that is open be replaced.)
+TEST(RegisterFiles, aFileBeingReadCanBeRenamedAndDeleted)
 {
     TestFolder folder;
     std::vector<ParishRecord> records;
     for (int i = 0; i < 500; ++i)
         records.push_back(recordOf({"Ort " + std::to_string(i), "Bezirk", "N\xD6"}));
     folder.write("db.txt", registerText(records));
-    folder.write("new.txt", registerText({recordOf({"Neu"})}));
 
     RegisterReader reader(100);
     ASSERT_TRUE(reader.open(folder.path() / "db.txt").ok());
@@ -496,22 +495,15 @@ TEST(RegisterFiles, aFileBeingReadCanBeRenamedReplacedAndDeleted)
     std::error_code renamed;
     std::filesystem::rename(folder.path() / "db.txt", folder.path() / "old.txt", renamed);
     EXPECT_FALSE(renamed) << renamed.message();
-    std::error_code replaced;
-    std::filesystem::rename(folder.path() / "new.txt", folder.path() / "old.txt", replaced);
-    EXPECT_FALSE(replaced) << replaced.message();
-
-    RegisterReader other;
-    ASSERT_TRUE(other.open(folder.path() / "old.txt").ok());
     std::error_code removed;
     std::filesystem::remove(folder.path() / "old.txt", removed);
     EXPECT_FALSE(removed) << removed.message();
-    EXPECT_EQ(other.readRecord(), recordOf({"Neu"}));
 
     while (!reader.atEnd())
         back.push_back(reader.readRecord());
     EXPECT_TRUE(reader.close().ok());
     EXPECT_EQ(back, records);
-    other.close();
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{});
 }
 
 }  // namespace

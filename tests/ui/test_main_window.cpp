@@ -28,6 +28,11 @@ using namespace uitest;
 
 namespace {
 
+// How long a test waits for the window to learn its database's order: as
+// long as for a search, since a loaded machine running Windows programs
+// under Wine can be that slow.
+constexpr int learningTimeoutMs = 20000;
+
 const QString remarksCaption = QStringLiteral("Bemerkungen");
 const QString pickCaption = QStringLiteral("Auswählen der Orte");
 const QString pickInstruction = QStringLiteral(
@@ -176,7 +181,7 @@ void TestMainWindow::listIsInGermanDictionaryOrder()
         QCOMPARE(shown[i].mid(3, 27).trimmed(), places[i].section(QLatin1Char('|'), 0, 0).left(25));
     // Once the window has learnt the order of the database, the list
     // stands as before.
-    QTRY_VERIFY(f.window->knowsListOrder());
+    QTRY_VERIFY_WITH_TIMEOUT(f.window->knowsListOrder(), learningTimeoutMs);
     search(f, QString(), QStringLiteral("st"));
     QCOMPARE(listTexts(f.ui().resultList), shown);
     if (!collatorIsIcu())
@@ -202,7 +207,7 @@ void TestMainWindow::learntOrderFollowsAChangedDatabase()
     QVERIFY(f.search(QString(), QStringLiteral("o")));
     const QStringList before = listTexts(f.ui().resultList);
     QVERIFY(before.size() >= 5);
-    QTRY_VERIFY(f.window->knowsListOrder());
+    QTRY_VERIFY_WITH_TIMEOUT(f.window->knowsListOrder(), learningTimeoutMs);
 
     std::vector<Fields> records = fixtureRecords();
     if (added) {
@@ -223,7 +228,7 @@ void TestMainWindow::learntOrderFollowsAChangedDatabase()
 
     QVERIFY(f.search(QString(), QStringLiteral("o")));
     QCOMPARE(listTexts(f.ui().resultList), expected);
-    QTRY_VERIFY(f.window->knowsListOrder());
+    QTRY_VERIFY_WITH_TIMEOUT(f.window->knowsListOrder(), learningTimeoutMs);
     QVERIFY(f.search(QString(), QStringLiteral("o")));
     QCOMPARE(listTexts(f.ui().resultList), expected);
 }
@@ -234,14 +239,14 @@ void TestMainWindow::learntOrderFollowsAChangedDatabase()
 void TestMainWindow::learnsTheOrderOfEachDatabaseItOpens()
 {
     WindowFixture f;
-    QTRY_VERIFY(f.window->knowsListOrder());
+    QTRY_VERIFY_WITH_TIMEOUT(f.window->knowsListOrder(), learningTimeoutMs);
 
     std::vector<Fields> records = fixtureRecords();
     records.push_back({"Neukirchen", "Aachen", "OÖ", "", "", "", "", "", "", "", "", "", ""});
     writeDatabase(f.file("andere.txt"), records);
     QVERIFY(f.window->useDatabase(fsPath(f.file("andere.txt"))));
     QVERIFY(!f.window->knowsListOrder());
-    QTRY_VERIFY(f.window->knowsListOrder());
+    QTRY_VERIFY_WITH_TIMEOUT(f.window->knowsListOrder(), learningTimeoutMs);
     QVERIFY(f.search(QStringLiteral("neukirchen")));
     const QStringList lines = listTexts(f.ui().resultList);
     QVERIFY(lines.size() >= 2);
