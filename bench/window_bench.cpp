@@ -269,18 +269,23 @@ ListMemory listMemory(bool orderLearnt)
 {
     ListMemory memory;
     Window filled(oneStateFolder(), SearchQuery{"xyz", "", "", MatchMode::Begins});
+    // Learnt as after the start, and forgotten, so that the heap at the
+    // start holds no order.
+    if (!filled.learnOrder())
+        return {};
+    filled.forgetOrder(oneStateFolder());
     malloc_trim(0);
     const std::size_t heapAtStart = heapInUse();
     filled.search();
     if (orderLearnt && !filled.learnOrder())
         return {};
-    malloc_trim(0);
     if (orderLearnt)
         memory.order = (double(heapInUse()) - double(heapAtStart)) / double(listedLines);
     filled.window->controls().placeField->clear();
     filled.window->controls().stateField->setText(QStringLiteral("Stmk"));
     if (!orderLearnt)
         filled.forgetOrder(oneStateFolder());
+    malloc_trim(0);
     const std::size_t heapBefore = heapInUse();
     const std::size_t before = statusBytes("VmRSS:");
     resetPeak();

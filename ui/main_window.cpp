@@ -113,16 +113,15 @@ MainWindow::MainWindow(SearchFiles workFiles, QWidget* parent)
         ui.resultList->setGridSize(rows > 0 ? ui.resultList->sizeHintForIndex(listModel->index(rows - 1)) : QSize());
     });
 
-    // The order is learnt shortly after the window has opened its database,
-    // or has shown a search's outcome, and while no search runs, so that it
-    // takes no time from any of them.
+    // The order is learnt as soon as the window has opened its database,
+    // and a while after it has shown a search's outcome; never while a
+    // search runs, so that it takes no time from one.
     learnTimer.setSingleShot(true);
-    learnTimer.setInterval(learnDelayMs);
     connect(&learnTimer, &QTimer::timeout, this, [this] {
         if (listRanks || ranking)
             return;
         if (searching()) {
-            learnTimer.start();
+            learnTimer.start(learnDelayMs);
             return;
         }
         ranking = std::make_unique<DatabaseRanking>(database);
@@ -248,7 +247,7 @@ void MainWindow::startUp()
     deleteResultFile(folder);
     ui.beginsOption->setChecked(true);
     InfoText = buildInfoText();
-    learnTimer.start();
+    learnTimer.start(0);
 }
 
 void MainWindow::searchCommand()
@@ -338,7 +337,7 @@ void MainWindow::learnListOrder(bool ranksMissed)
     if (ranksMissed)
         listRanks.reset();
     if (!listRanks && !ranking)
-        learnTimer.start();
+        learnTimer.start(learnDelayMs);
 }
 
 bool MainWindow::showListing(SearchOutcome& outcome)
@@ -564,7 +563,7 @@ bool MainWindow::useDatabase(const std::filesystem::path& file)
     reader.close();
     ranking.reset();
     listRanks.reset();
-    learnTimer.start();
+    learnTimer.start(0);
     database = file;
     recordActions->setFiles(files());
     resetResultArea();

@@ -117,8 +117,8 @@ public:
     // The text the information box shows now.
     QString infoText() const;
     // True once the window has learnt the list's order of its database,
-    // shortly after it opened it: long lists of it are then ordered without
-    // a sort.
+    // which it starts as soon as it has opened it: long lists of it are then
+    // ordered without a sort.
     bool knowsListOrder() const { return listRanks != nullptr; }
 
 signals:
