@@ -461,27 +461,15 @@ TEST(RegisterFiles, deletingTheResultFileRemovesWhatACrashLeft)
     EXPECT_EQ(folder.read("velbrin-gesamt.txt"), "\"x\"\r\n");
 }
 
-TEST(RegisterFiles, readsAFileLargerThanItsBuffer)
-{
-    TestFolder folder;
-    std::vector<ParishRecord> records;
-    for (int i = 0; i < 500; ++i)
-        records.push_back(recordOf({"Ort " + std::to_string(i), "Bezirk", "N\xD6"}));
-    folder.write("db.txt", registerText(records));
+// What befalls a file while it is read, after its first record.
+enum class WhileRead { Nothing, RenamedAndDeleted };
 
-    RegisterReader reader(100);
-    ASSERT_TRUE(reader.open(folder.path() / "db.txt").ok());
-    std::vector<ParishRecord> back;
-    while (!reader.atEnd())
-        back.push_back(reader.readRecord());
-    EXPECT_TRUE(reader.close().ok());
-    EXPECT_EQ(back, records);
-}
+class ReadingAFile : public testing::TestWithParam<WhileRead> { };
 
-// While a database is read, the user may rename or delete it in the file
-// manager; the reading goes on with the file it opened. (Windows lets no file
-// that is open be replaced.)
-TEST(RegisterFiles, aFileBeingReadCanBeRenamedAndDeleted)
+// A file larger than the reader's buffer is read whole, also when the user
+// renames or deletes it in the file manager meanwhile: the reading goes on
+// with the file it opened. (Windows lets no file that is open be replaced.)
+TEST_P(ReadingAFile, givesAllItsRecords)
 {
     TestFolder folder;
     std::vector<ParishRecord> records;
@@ -492,18 +480,26 @@ TEST(RegisterFiles, aFileBeingReadCanBeRenamedAndDeleted)
     RegisterReader reader(100);
     ASSERT_TRUE(reader.open(folder.path() / "db.txt").ok());
     std::vector<ParishRecord> back{reader.readRecord()};
-    std::error_code renamed;
-    std::filesystem::rename(folder.path() / "db.txt", folder.path() / "old.txt", renamed);
-    EXPECT_FALSE(renamed) << renamed.message();
-    std::error_code removed;
-    std::filesystem::remove(folder.path() / "old.txt", removed);
-    EXPECT_FALSE(removed) << removed.message();
-
+    if (GetParam() == WhileRead::RenamedAndDeleted) {
+        std::error_code renamed;
+        std::filesystem::rename(folder.path() / "db.txt", folder.path() / "old.txt", renamed);
+        EXPECT_FALSE(renamed) << renamed.message();
+        std::error_code removed;
+        std::filesystem::remove(folder.path() / "old.txt", removed);
+        EXPECT_FALSE(removed) << removed.message();
+    }
     while (!reader.atEnd())
         back.push_back(reader.readRecord());
     EXPECT_TRUE(reader.close().ok());
     EXPECT_EQ(back, records);
-    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{});
+    if (GetParam() == WhileRead::RenamedAndDeleted) {
+        EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{});
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(RegisterFiles, ReadingAFile, testing::Values(WhileRead::Nothing, WhileRead::RenamedAndDeleted),
+                         [](const testing::TestParamInfo<WhileRead>& info) {
+                             return info.param == WhileRead::Nothing ? "untouched" : "renamedAndDeletedMeanwhile";
+                         });
 
 }  // namespace
