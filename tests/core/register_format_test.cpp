@@ -463,6 +463,10 @@ TEST(RegisterFiles, deletingTheResultFileRemovesWhatACrashLeft)
 
 // What befalls a file while it is read, after its first record.
 enum class WhileRead { Nothing, RenamedAndDeleted };
+void PrintTo(WhileRead happened, std::ostream* os)
+{
+    *os << (happened == WhileRead::Nothing ? "untouched" : "renamedAndDeletedMeanwhile");
+}
 
 class ReadingAFile : public testing::TestWithParam<WhileRead> { };
 
@@ -499,7 +503,7 @@ TEST_P(ReadingAFile, givesAllItsRecords)
 
 INSTANTIATE_TEST_SUITE_P(RegisterFiles, ReadingAFile, testing::Values(WhileRead::Nothing, WhileRead::RenamedAndDeleted),
                          [](const testing::TestParamInfo<WhileRead>& info) {
-                             return info.param == WhileRead::Nothing ? "untouched" : "renamedAndDeletedMeanwhile";
+                             return testing::PrintToString(info.param);
                          });
 
 }  // namespace
