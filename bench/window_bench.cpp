@@ -76,7 +76,8 @@ QString fromBytes(const std::string& cp1252)
 }
 
 // A shown window on the database of `records` records, its fields holding
-// the query.
+// the query, which has learnt the order of its database, as it has before a
+// user's first search.
 struct Window {
     CountingMessages messages;
     std::unique_ptr<MainWindow> window;
@@ -95,6 +96,7 @@ struct Window {
         ui.stateField->setText(fromBytes(query.stateText));
         (query.mode == MatchMode::Contains ? ui.containsOption : ui.beginsOption)->setChecked(true);
         QApplication::processEvents();
+        learnOrder();
     }
 
     bool fieldsHold(const SearchQuery& query) const
@@ -269,10 +271,7 @@ ListMemory listMemory(bool orderLearnt)
 {
     ListMemory memory;
     Window filled(oneStateFolder(), SearchQuery{"xyz", "", "", MatchMode::Begins});
-    // Learnt as after the start, and forgotten, so that the heap at the
-    // start holds no order.
-    if (!filled.learnOrder())
-        return {};
+    // Forgotten, so that the heap at the start holds no order.
     filled.forgetOrder(oneStateFolder());
     malloc_trim(0);
     const std::size_t heapAtStart = heapInUse();
@@ -304,7 +303,7 @@ void listCommand(benchmark::State& state)
     const SearchQuery query{"", "", "Stmk", MatchMode::Begins};
     const auto opened = std::chrono::steady_clock::now();
     Window window(oneStateFolder(), query);
-    if (!window.learnOrder()) {
+    if (!window.window->knowsListOrder()) {
         state.SkipWithError("the window did not learn the order");
         return;
     }
@@ -365,7 +364,7 @@ void listAgainstSearchAlone(benchmark::State& state)
     const bool replacing = state.range(1) != 0;
     Window window(oneStateFolder(), query);
     if (orderLearnt) {
-        if (!window.learnOrder()) {
+        if (!window.window->knowsListOrder()) {
             state.SkipWithError("the window did not learn the order");
             return;
         }
