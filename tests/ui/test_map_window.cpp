@@ -76,10 +76,17 @@ QRect landBox(const QImage& image, QColor water, int bottomBand)
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// Writes the demonstration database over the fixture's, in place: the window
+// may still be reading that one to learn its order, and Windows keeps the
+// name of a file deleted while it is open until it is closed.
 void useDemonstrationDatabase(WindowFixture& f)
 {
-    QFile::remove(f.file("velbrin-gesamt.txt"));
-    QVERIFY(QFile::copy(QStringLiteral(ORTELAN_DEMO_DATABASE), f.file("velbrin-gesamt.txt")));
+    QFile demonstration(QStringLiteral(ORTELAN_DEMO_DATABASE));
+    QVERIFY(demonstration.open(QIODevice::ReadOnly));
+    const QByteArray bytes = demonstration.readAll();
+    QFile database(f.file("velbrin-gesamt.txt"));
+    QVERIFY(database.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(database.write(bytes), bytes.size());
 }
 
 void search(WindowFixture& f, const QString& place, const QString& state = {})
