@@ -21,6 +21,7 @@ enum class Problem {
     FileNotWritable,     // another file the program writes (a copy, a saved list) could not be made whole
     MapMissing,          // the map file shipped with the program is not there
     MapUnreadable,       // the map file cannot be read or is no map file
+    SearchFailed,        // a search of the database could not run to its end
 };
 
 // Why it went wrong, as far as the system said or the program found.
@@ -40,6 +41,7 @@ enum class Cause {
     NotRegularFile,  // a device, a pipe or the like stands under the name
     Exists,          // something has the name already, and is kept
     Utf16,           // the database is saved as UTF-16
+    NoResources,     // the system gave no more memory or threads
     Other,           // another error of the system, known by its code only
 };
 

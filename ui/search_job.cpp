@@ -4,7 +4,10 @@
 #include "register/register_writer.h"
 #include "ui/german_order.h"
 
+#include <exception>
+#include <new>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #if defined(__GLIBC__)
@@ -43,10 +46,28 @@ SearchJob::SearchJob(ResultSearch search, SearchFiles files, ListOrder order, st
 
 void SearchJob::run()
 {
-    if (!runWith(ranks_)) {
+    // A search the system leaves without memory or a thread fails as such:
+    // it must not look like a search that found nothing, nor leave a result
+    // file behind that no list shows.
+    const auto failed = [this](Cause cause, int code) {
         outcome_ = SearchOutcome{};
-        outcome_.ranksMissed = true;
-        runWith(nullptr);
+        outcome_.run.outcome = Outcome::failure(Problem::SearchFailed, files_.database, cause, code);
+        deleteResultFile(files_.folder);
+    };
+    try {
+        if (!runWith(ranks_)) {
+            outcome_ = SearchOutcome{};
+            outcome_.ranksMissed = true;
+            runWith(nullptr);
+        }
+    } catch (const std::bad_alloc&) {
+        failed(Cause::NoResources, 0);
+    } catch (const std::system_error& error) {
+        const bool exhausted =
+            error.code() == std::errc::resource_unavailable_try_again || error.code() == std::errc::not_enough_memory;
+        failed(exhausted ? Cause::NoResources : causeOf(error.code()), error.code().value());
+    } catch (const std::exception&) {
+        failed(Cause::None, 0);
     }
 }
 

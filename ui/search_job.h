@@ -41,6 +41,9 @@ public:
     SearchJob(ResultSearch search, ortelan::SearchFiles files, ortelan::ListOrder order,
               std::shared_ptr<const ortelan::ListRanks> ranks = {});
 
+    // Runs the search and makes its list. When the system gives it no more
+    // memory or threads, the outcome is Problem::SearchFailed and no result
+    // file is left.
     void run();
 
     // Asks the work to stop as soon as it can; it then deletes the result file.

@@ -44,6 +44,9 @@ constexpr ProblemWording problems[] = {
     {Problem::MapUnreadable, "Karte nicht lesbar",
      "Die Kartendatei %1 im Ordner\n%2\nkann nicht gelesen werden; die Karte kann nicht gezeigt werden.\n"
      "Bitte installieren Sie das Programm neu."},
+    {Problem::SearchFailed, "Suche nicht möglich",
+     "Die Suche in der Datenbank %1 im Ordner\n%2\nkonnte nicht zu Ende geführt werden.\n"
+     "Bitte schließen Sie andere Programme oder suchen Sie enger und versuchen Sie es dann noch einmal."},
 };
 
 constexpr CauseWording causes[] = {
@@ -60,6 +63,7 @@ constexpr CauseWording causes[] = {
     {Cause::TooManyOpenFiles, "Es sind zu viele Dateien zugleich geöffnet."},
     {Cause::NotRegularFile, "Das ist keine gewöhnliche Datei, sondern etwa ein Gerät oder eine Pipe."},
     {Cause::Exists, "Unter diesem Namen liegt schon eine Datei."},
+    {Cause::NoResources, "Der Arbeitsspeicher oder andere Mittel des Systems reichen dafür nicht aus."},
     {Cause::Utf16,
      "Die Datei ist als UTF-16 (Unicode) gespeichert. Bitte speichern Sie sie als "
      "Windows-1252 (ANSI) oder als UTF-8."},

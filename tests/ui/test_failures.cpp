@@ -160,6 +160,8 @@ void TestFailures::messages_data()
                                        << "ergebdat.txt" << false << "Suche noch einmal";
     QTest::newRow("result changed") << int(Problem::ResultChanged) << "Liste nicht mehr aktuell"
                                     << "ergebdat.txt" << true << "nicht mehr aktuell";
+    QTest::newRow("search failed") << int(Problem::SearchFailed) << "Suche nicht möglich"
+                                   << "velbrin-gesamt.txt" << true << "andere Programme";
 }
 
 void TestFailures::messages()
@@ -211,6 +213,7 @@ void TestFailures::causes_data()
     QTest::newRow("too many open files") << int(Cause::TooManyOpenFiles) << 24 << "zu viele Dateien";
     QTest::newRow("not a regular file") << int(Cause::NotRegularFile) << 0 << "keine gewöhnliche Datei";
     QTest::newRow("UTF-16") << int(Cause::Utf16) << 0 << "UTF-16";
+    QTest::newRow("no memory or threads") << int(Cause::NoResources) << 11 << "Arbeitsspeicher";
     QTest::newRow("another error") << int(Cause::Other) << 1234 << "Das System hat den Fehler Nr. 1234 gemeldet.";
 }
 

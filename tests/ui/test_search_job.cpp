@@ -16,7 +16,9 @@
 #include <QTest>
 
 #include <memory>
+#include <new>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 using namespace ortelan;
@@ -29,6 +31,8 @@ private slots:
     void cancellingLeavesNoResultFile_data();
     void cancellingLeavesNoResultFile();
     void ranksOfAnotherDatabaseMakeItSearchAgain();
+    void aSearchShortOfMemoryOrThreadsFails_data();
+    void aSearchShortOfMemoryOrThreadsFails();
 };
 
 void TestSearchJob::cancellingLeavesNoResultFile_data()
@@ -136,6 +140,71 @@ void TestSearchJob::ranksOfAnotherDatabaseMakeItSearchAgain()
     const QStringList after = listed(nullptr, false);
     QCOMPARE(after.size(), before.size() + 1);
     QCOMPARE(listed(ranks, true), after);
+}
+
+void TestSearchJob::aSearchShortOfMemoryOrThreadsFails_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<bool>("noMemory");  // else no thread
+
+    QTest::newRow("no memory while the database is read") << "reading" << true;
+    QTest::newRow("no thread once the result file is written") << "listing" << false;
+}
+
+// A search the system leaves without memory or a thread says so: it does
+// not pass for a search that found nothing, and leaves no result file, not
+// even the one of the search before.
+void TestSearchJob::aSearchShortOfMemoryOrThreadsFails()
+{
+    QFETCH(QString, when);
+    QFETCH(bool, noMemory);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString databaseFile = dir.filePath(QStringLiteral("velbrin-gesamt.txt"));
+    const QString resultFile = dir.filePath(QStringLiteral("ergebdat.txt"));
+    // Read in several blocks, so that the search is told its progress.
+    std::vector<Fields> records;
+    for (int copy = 0; copy < 300; ++copy)
+        records.insert(records.end(), fixtureRecords().begin(), fixtureRecords().end());
+    writeDatabase(databaseFile, records);
+    writeDatabase(resultFile, {fixtureRecords().front()});
+    const std::filesystem::path folder = fsPath(dir.path());
+    const SearchQuery query{"", "", "O\xD6", MatchMode::Begins};
+
+    std::size_t hitsWritten = 0;
+    const auto runOut = [noMemory] {
+        if (noMemory)
+            throw std::bad_alloc();
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    const auto search = [&](const SearchProgress& progress, const ResultWritten& written) {
+        SearchRun run = runSearch(
+            query, folder,
+            [&](std::uint64_t read, std::uint64_t total) {
+                if (when == "reading")
+                    runOut();
+                return progress(read, total);
+            },
+            written);
+        hitsWritten = run.hitCount;
+        if (when == "listing")
+            runOut();
+        return run;
+    };
+    SearchJob job(search, folder, ListOrder::German);
+
+    job.run();
+
+    const SearchOutcome& outcome = job.outcome();
+    QCOMPARE(outcome.run.outcome.problem, Problem::SearchFailed);
+    QCOMPARE(outcome.run.outcome.cause, Cause::NoResources);
+    QCOMPARE(outcome.run.outcome.file, fsPath(databaseFile));
+    QVERIFY(!outcome.cancelled);
+    QCOMPARE(outcome.list.rows(), std::size_t(0));
+    QVERIFY(!QFile::exists(resultFile));
+    if (when == "listing")
+        QVERIFY(hitsWritten >= 5);
 }
 
 QTEST_MAIN(TestSearchJob)
