@@ -24,6 +24,22 @@
 using namespace ortelan;
 using namespace uitest;
 
+namespace {
+
+// Copies of the test records in a database large enough to be read in
+// several blocks, so that the search is told its progress between them.
+constexpr int copies = 300;
+
+void writeLargeDatabase(const QString& file)
+{
+    std::vector<Fields> records;
+    for (int copy = 0; copy < copies; ++copy)
+        records.insert(records.end(), fixtureRecords().begin(), fixtureRecords().end());
+    writeDatabase(file, records);
+}
+
+}  // namespace
+
 class TestSearchJob : public QObject {
     Q_OBJECT
 
@@ -54,13 +70,7 @@ void TestSearchJob::cancellingLeavesNoResultFile()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    // Copies of the test records, so that the database is read in several
-    // blocks and the work can be cancelled between them.
-    constexpr int copies = 300;
-    std::vector<Fields> records;
-    for (int copy = 0; copy < copies; ++copy)
-        records.insert(records.end(), fixtureRecords().begin(), fixtureRecords().end());
-    writeDatabase(dir.filePath(QStringLiteral("velbrin-gesamt.txt")), records);
+    writeLargeDatabase(dir.filePath(QStringLiteral("velbrin-gesamt.txt")));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("velbrin-gesamt.txt"))).size() > 4 * 65536);
     const std::filesystem::path folder = fsPath(dir.path());
     const SearchQuery query{"marienki", "", "", MatchMode::Begins};
@@ -163,11 +173,7 @@ void TestSearchJob::aSearchShortOfMemoryOrThreadsFails()
     QVERIFY(dir.isValid());
     const QString databaseFile = dir.filePath(QStringLiteral("velbrin-gesamt.txt"));
     const QString resultFile = dir.filePath(QStringLiteral("ergebdat.txt"));
-    // Read in several blocks, so that the search is told its progress.
-    std::vector<Fields> records;
-    for (int copy = 0; copy < 300; ++copy)
-        records.insert(records.end(), fixtureRecords().begin(), fixtureRecords().end());
-    writeDatabase(databaseFile, records);
+    writeLargeDatabase(databaseFile);
     writeDatabase(resultFile, {fixtureRecords().front()});
     const std::filesystem::path folder = fsPath(dir.path());
     const SearchQuery query{"", "", "O\xD6", MatchMode::Begins};
