@@ -24,8 +24,8 @@ Outcome openRegularFile(const std::filesystem::path& path, Problem missing, Prob
     };
     const auto failed = [&](int errnoCode) { return Outcome::systemFailure(unreadable, path, errnoCode); };
 #ifdef _WIN32
-    // Shared in every way, so that the file can still be renamed, replaced or
-    // deleted while it is read, by the user as by the program itself. A plain
+    // Shared in every way, so that the file can still be renamed or deleted
+    // while it is read, by the user as by the program itself. A plain
     // name in a folder names no pipe here, and opening does not wait; the type
     // is still checked on the opened file.
     HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -22,7 +22,7 @@ DatabaseRanking::DatabaseRanking(std::filesystem::path database)
         try {
             const auto keepGoing = [this] { return !stopping_.load(); };
             RegisterReader reader;
-            if (!reader.open(database_).ok())
+            if (!stamp_ || !reader.open(database_).ok())
                 return nullptr;
             reader.setBlockCheck([keepGoing](std::uint64_t) { return keepGoing(); });
             std::optional<ListRanks> ranks = rankRecords(reader, CollatorTieBreak{}, keepGoing);

@@ -28,12 +28,12 @@ public:
     ~DatabaseRanking() override;
 
     // The database's stamp before it was read, which tells whether it is
-    // still the file ranked; nothing when it had none, and then the ranks
-    // are of no use.
+    // still the file ranked; nothing when it had none, and then nothing is
+    // ranked.
     const std::optional<ortelan::FileStamp>& stamp() const { return stamp_; }
 
-    // The ranks, once finished() has come; nullptr when the database could
-    // not be read whole.
+    // The ranks, once finished() has come; nullptr when the database had no
+    // stamp or could not be read whole.
     std::shared_ptr<const ortelan::ListRanks> ranks() const;
 
 signals:

@@ -126,7 +126,7 @@ MainWindow::MainWindow(SearchFiles workFiles, QWidget* parent)
         }
         ranking = std::make_unique<DatabaseRanking>(database);
         connect(ranking.get(), &DatabaseRanking::finished, this, [this] {
-            listRanks = ranking->stamp() ? ranking->ranks() : nullptr;
+            listRanks = ranking->ranks();
             ranksStamp = ranking->stamp();
             // Its finished() is still being delivered.
             ranking->setParent(this);

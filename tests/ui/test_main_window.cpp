@@ -10,6 +10,7 @@
 #include <QCollator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QLineEdit>
 #include <QListView>
@@ -18,7 +19,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
